@@ -20,15 +20,19 @@ State* ControlState(HWND hwnd) {
   return reinterpret_cast<State*>(HeldWindowLong(hwnd, kControlDataSlot));
 }
 
-// Makes the record on WM_NCCREATE and hands it to the window's record on WM_NCDESTROY.
+// Makes the record on WM_NCCREATE and hands it at once to the window's record, which
+// releases it once however the window goes: destroyed (whatever its procedures do with
+// WM_NCDESTROY), refused at creation, or left by a thread that ended.
 template <class State>
-void TrackControlState(HWND hwnd, UINT message) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrW(hwnd, kControlDataSlot, reinterpret_cast<LONG_PTR>(new State()));
-  } else if (message == WM_NCDESTROY) {
-    State* state = ControlState<State>(hwnd);
-    if (state && !ReleaseWithWindow(hwnd, [state] { delete state; })) delete state;
+State* TrackControlState(HWND hwnd, UINT message) {
+  if (message != WM_NCCREATE) return nullptr;
+  auto* state = new State();
+  if (!ReleaseWithWindow(hwnd, [state] { delete state; })) {
+    delete state;
+    return nullptr;
   }
+  SetWindowLongPtrW(hwnd, kControlDataSlot, reinterpret_cast<LONG_PTR>(state));
+  return state;
 }
 
 }  // namespace win::detail

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/Geometry.h"
 #include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Windows.h"
@@ -72,7 +73,8 @@ void PaintConnector(HWND hwnd, HDC dc, Node* n, const ItemBox& box, int height, 
   if (style & TVS_HASLINES) {
     // Lines of the ancestors whose siblings continue below.
     int x = box.contentLeft - t.indent - t.indent / 2;
-    for (const Node* a = n->parent; a && a != &t.root; a = a->parent, x -= t.indent)
+    // Lines left of the client area are not drawn, so the walk stops there.
+    for (const Node* a = n->parent; a && a != &t.root && x >= 0; a = a->parent, x -= t.indent)
       if (a->next && (Level(a) + RootColumns(hwnd)) > 0) DotsV(dc, x, box.top, bottom, line);
   }
   if (Level(n) + RootColumns(hwnd) == 0) return;
@@ -142,7 +144,8 @@ int VisibleCount(HWND hwnd) {
 
 int ContentLeft(HWND hwnd, const Node* n) {
   const Tree& t = State(hwnd);
-  return (Level(n) + RootColumns(hwnd)) * t.indent - t.xOffset;
+  // Deep items times a wide indent pass the int range: taken in 64 bits, kept within coordinates.
+  return gdi::ClampCoord(int64_t(Level(n) + RootColumns(hwnd)) * t.indent - t.xOffset);
 }
 
 ItemBox BoxOf(HWND hwnd, Node* n, int row) {
@@ -183,6 +186,8 @@ HTREEITEM HitTest(HWND hwnd, POINT p, UINT* flags) {
       f = TVHT_NOWHERE;
     }
   }
+  // Asked for its text or children, the parent may have deleted the item.
+  if (hit && !Alive(t, hit)) hit = nullptr, f = TVHT_NOWHERE;
   if (flags) *flags = f;
   return hit ? Handle(hit) : nullptr;
 }
