@@ -51,11 +51,16 @@ SIZE ImageSize(const Tree& t) {
 
 COLORREF Resolve(COLORREF own, int system) { return own == CLR_NONE ? GetSysColor(system) : own; }
 
-// Dotted lines with the dots on even positions, as the classic tree draws them.
-void DotsV(HDC dc, int x, int y0, int y1, COLORREF c) {
+// Dotted lines with the dots on even positions, as the classic tree draws them; only the part
+// inside `clip` is walked, so a line a wide indent makes long costs what shows of it.
+void DotsV(HDC dc, int x, int y0, int y1, COLORREF c, const RECT& clip) {
+  if (x < clip.left || x >= clip.right) return;
+  y0 = std::max<int>(y0, clip.top), y1 = std::min<int>(y1, clip.bottom);
   for (int y = y0 + ((y0 + x) & 1); y < y1; y += 2) SetPixel(dc, x, y, c);
 }
-void DotsH(HDC dc, int y, int x0, int x1, COLORREF c) {
+void DotsH(HDC dc, int y, int x0, int x1, COLORREF c, const RECT& clip) {
+  if (y < clip.top || y >= clip.bottom) return;
+  x0 = std::max<int>(x0, clip.left), x1 = std::min<int>(x1, clip.right);
   for (int x = x0 + ((x0 + y) & 1); x < x1; x += 2) SetPixel(dc, x, y, c);
 }
 
@@ -65,7 +70,7 @@ void Fill(HDC dc, const RECT& r, COLORREF c) {
   DeleteObject(b);
 }
 
-void PaintConnector(HWND hwnd, HDC dc, Node* n, const ItemBox& box, int height, COLORREF back) {
+void PaintConnector(HWND hwnd, HDC dc, Node* n, const ItemBox& box, int height, COLORREF back, const RECT& clip) {
   Tree& t = State(hwnd);
   const DWORD style = detail::ControlStyle(hwnd);
   const COLORREF line = GetSysColor(COLOR_GRAYTEXT);
@@ -75,14 +80,14 @@ void PaintConnector(HWND hwnd, HDC dc, Node* n, const ItemBox& box, int height, 
     int x = box.contentLeft - t.indent - t.indent / 2;
     // Lines left of the client area are not drawn, so the walk stops there.
     for (const Node* a = n->parent; a && a != &t.root && x >= 0; a = a->parent, x -= t.indent)
-      if (a->next && (Level(a) + RootColumns(hwnd)) > 0) DotsV(dc, x, box.top, bottom, line);
+      if (a->next && (Level(a) + RootColumns(hwnd)) > 0) DotsV(dc, x, box.top, bottom, line, clip);
   }
   if (Level(n) + RootColumns(hwnd) == 0) return;
   const int cx = box.contentLeft - t.indent / 2 - 1;
   if (style & TVS_HASLINES) {
-    DotsH(dc, mid, cx, box.contentLeft, line);
-    if (n->prev || n->parent != &t.root) DotsV(dc, cx, box.top, mid, line);
-    if (n->next) DotsV(dc, cx, mid, bottom, line);
+    DotsH(dc, mid, cx, box.contentLeft, line, clip);
+    if (n->prev || n->parent != &t.root) DotsV(dc, cx, box.top, mid, line, clip);
+    if (n->next) DotsV(dc, cx, mid, bottom, line, clip);
   }
   if ((style & TVS_HASBUTTONS) && HasButton(hwnd, n)) {
     const RECT frame{cx - 4, mid - 4, cx + 5, mid + 5};
@@ -111,7 +116,7 @@ void PaintItem(HWND hwnd, HDC dc, Node* n, int row, const RECT& client, COLORREF
   if (fullRow) label = {client.left, box.top, client.right, box.top + height};
   if (hot || grey) Fill(dc, label, GetSysColor(hot ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
 
-  PaintConnector(hwnd, dc, n, box, height, back);
+  PaintConnector(hwnd, dc, n, box, height, back, client);
   if (t.images) {
     const SIZE image = ImageSize(t);
     const int index = ImageOf(hwnd, n, selected);
