@@ -13,6 +13,7 @@
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/WindowHold.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/ControlState.h"
 #include "platform/win/user/controls/StdControls.h"
 
 namespace win::test::destroyed_once {
@@ -97,6 +98,7 @@ protected:
 
 TEST_P(DestroyedOnce, EachWindowHearsItsEndOnceAndReleasesOnce) {
   RegisterClasses();
+  const long statesBefore = detail::LiveControlStates();
   Watch watch;
   watch.c = GetParam();
   g_watch = &watch;
@@ -125,6 +127,7 @@ TEST_P(DestroyedOnce, EachWindowHearsItsEndOnceAndReleasesOnce) {
     EXPECT_EQ(Count(h, WM_NCDESTROY), 1);
   }
   for (int i = 0; i < 4; ++i) EXPECT_EQ(releases[i], 1) << "window " << i;
+  EXPECT_EQ(detail::LiveControlStates(), statesBefore) << "the control's state outlived it";
   EXPECT_EQ(detail::HeldWindowLong(watch.control, detail::kControlDataSlot), 0) << "the control's record outlived it";
   g_watch = nullptr;
 }
@@ -136,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, DestroyedOnce, ::testing::ValuesIn(AllCases()
 TEST(ThreadWindows, GoWithTheirThreadStateAndAll) {
   RegisterClasses();
   constexpr int kThreads = 100;
+  const long statesBefore = detail::LiveControlStates();
   std::atomic<int> made{0}, released{0};
   std::vector<HWND> all(size_t(kThreads) * std::size(kClasses));
   std::vector<DWORD> ids(kThreads);
@@ -156,6 +160,7 @@ TEST(ThreadWindows, GoWithTheirThreadStateAndAll) {
   }
   EXPECT_EQ(made.load(), kThreads * int(std::size(kClasses)));
   EXPECT_EQ(released.load(), made.load()) << "records left by threads that ended";
+  EXPECT_EQ(detail::LiveControlStates(), statesBefore) << "control states left by threads that ended";
   for (HWND h : all) {
     EXPECT_FALSE(IsWindow(h));
     EXPECT_EQ(detail::HeldWindowLong(h, detail::kControlDataSlot), 0);

@@ -235,6 +235,7 @@ void DeleteSubtree(HWND hwnd, Tree& t, Node* n) {
     Notify(hwnd, &nm.hdr, TVN_DELETEITEMW);
   }
   Unlink(n);
+  t.rowsDirty = true;  // whoever asks for rows from inside a notification gets no gone item
   if (t.caret == n) t.caret = nullptr;
   if (t.drop == n) t.drop = nullptr;
   if (t.pressed == n) t.pressed = nullptr;
