@@ -4,6 +4,7 @@
 // and messages that name windows which are not its children.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace win::test {
 namespace {
 
 HWND g_client = nullptr;
+std::function<void(HWND)> g_childHeard;  // told of every message an MDI child receives
 
 LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Log().push_back({hwnd, message, wParam, lParam});
@@ -25,6 +27,7 @@ LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Log().push_back({hwnd, message, wParam, lParam});
+  if (g_childHeard) g_childHeard(hwnd);
   return DefMDIChildProcW(hwnd, message, wParam, lParam);
 }
 
@@ -44,8 +47,16 @@ void RegisterOnce() {
 
 class MdiTest : public ::testing::Test {
 protected:
-  MdiTest() {
+  MdiTest() { Build(); }
+  ~MdiTest() override {
+    DestroyWindow(frame);
+    g_client = nullptr;
+  }
+
+  // A frame with its menu, the client and three children.
+  void Build() {
     RegisterOnce();
+    children.clear();
     bar = CreateMenu();
     windows = CreatePopupMenu();
     AppendMenuW(windows, MF_STRING, 100, u"&Tile");
@@ -59,10 +70,6 @@ protected:
                              nullptr, nullptr, &ccs);
     g_client = client;
     for (const char16_t* title : {u"One", u"Two", u"Three"}) children.push_back(Create(title));
-  }
-  ~MdiTest() override {
-    DestroyWindow(frame);
-    g_client = nullptr;
   }
 
   HWND Create(const char16_t* title, DWORD style = 0, int x = CW_USEDEFAULT, int y = CW_USEDEFAULT) {
@@ -331,6 +338,54 @@ TEST_F(MdiTest, SetMenuMovesTheListAndTheBarItems) {
   EXPECT_EQ(reinterpret_cast<HMENU>(SendMessageW(client, WM_MDIREFRESHMENU, 0, 0)), newBar);
   EXPECT_EQ(GetMenuItemCount(newBar), 5);
   DestroyMenu(bar);
+}
+
+// Arranging reads the client's state across every message it sends the children: a child that
+// destroys the client or the frame at any of them leaves no freed state read and each window
+// ends once.
+TEST_F(MdiTest, ArrangingOutlivesAChildDestroyingTheClientOrTheFrame) {
+  enum class Before { Nothing, Minimize, Maximize };
+  struct Arrange {
+    const char* name;
+    UINT message;
+    WPARAM how;
+    Before before;
+  } const arranges[] = {{"tile", WM_MDITILE, MDITILE_VERTICAL, Before::Nothing},
+                        {"tile across a maximised child", WM_MDITILE, MDITILE_HORIZONTAL, Before::Maximize},
+                        {"cascade", WM_MDICASCADE, 0, Before::Nothing},
+                        {"cascade a maximised child", WM_MDICASCADE, MDITILE_SKIPDISABLED, Before::Maximize},
+                        {"arrange icons", WM_MDIICONARRANGE, 0, Before::Minimize}};
+  for (const Arrange& a : arranges)
+    for (bool killFrame : {false, true}) {
+      SCOPED_TRACE(std::string(a.name) + (killFrame ? ", the frame destroyed" : ", the client destroyed"));
+      int n = 1;
+      for (;; ++n) {
+        ASSERT_LT(n, 1000) << "arranging never stopped sending";
+        DestroyWindow(frame);
+        Log().clear();
+        Build();
+        for (HWND child : children) {
+          if (a.before == Before::Minimize) ShowWindow(child, SW_MINIMIZE);
+          if (a.before == Before::Maximize && child == children[0]) SendMessageW(client, WM_MDIMAXIMIZE, WPARAM(child), 0);
+        }
+        int heard = 0;
+        bool fired = false;
+        const HWND victim = killFrame ? frame : client;
+        g_childHeard = [&](HWND) {
+          if (!fired && ++heard == n) fired = true, DestroyWindow(victim);
+        };
+        SendMessageW(client, a.message, a.how, 0);
+        g_childHeard = nullptr;
+        if (!fired) break;
+        EXPECT_FALSE(IsWindow(client));
+        for (HWND child : children) {
+          EXPECT_FALSE(IsWindow(child));
+          EXPECT_EQ(Count(child, WM_DESTROY), 1);
+          EXPECT_EQ(Count(child, WM_NCDESTROY), 1);
+        }
+      }
+      EXPECT_GT(n, 1) << "no child heard anything while arranging";
+    }
 }
 
 }  // namespace

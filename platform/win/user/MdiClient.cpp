@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/MdiInternal.h"
@@ -12,6 +11,7 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/ControlState.h"
 
 namespace win {
 namespace detail {
@@ -135,7 +135,8 @@ LRESULT ArrangeIcons(HWND client) {
   MdiClientState& state = *MdiState(client);
   const RECT area = ClientArea(client);
   int x = 0;
-  for (HWND h : state.children) {
+  // A copy: a child placed may destroy itself or others, which edits the list.
+  for (HWND h : std::vector<HWND>(state.children)) {
     if (!IsIconic(h)) continue;
     RECT r;
     GetWindowRect(h, &r);
@@ -308,20 +309,17 @@ void CalcChildScroll(HWND client) {
 LRESULT MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE: {
-      auto state = std::make_unique<MdiClientState>();
+      // The state goes with the window's record: arranging and activating keep reading it
+      // across the messages they send, in which a child may destroy the client.
+      MdiClientState* state = TrackControlState<MdiClientState>(hwnd, message);
       const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      if (create && create->lpCreateParams) {
+      if (state && create && create->lpCreateParams) {
         const auto& params = *static_cast<const CLIENTCREATESTRUCT*>(create->lpCreateParams);
         state->windowMenu = params.hWindowMenu;
         state->firstId = params.idFirstChild;
       }
-      SetWindowLongPtrW(hwnd, kControlDataSlot, reinterpret_cast<LONG_PTR>(state.release()));
       break;
     }
-    case WM_NCDESTROY:
-      delete MdiState(hwnd);
-      SetWindowLongPtrW(hwnd, kControlDataSlot, 0);
-      break;
     case WM_ERASEBKGND: {
       RECT r = ClientArea(hwnd);
       FillRect(reinterpret_cast<HDC>(wParam), &r, GetSysColorBrush(COLOR_APPWORKSPACE));

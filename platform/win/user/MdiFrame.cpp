@@ -5,6 +5,7 @@
 #include "platform/win/user/MdiInternal.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/SystemMenu.h"
+#include "platform/win/user/WindowHold.h"
 #include "platform/win/user/Windows.h"
 
 namespace win {
@@ -131,7 +132,10 @@ namespace {
 // handle themselves goes to DefWindowProcA or DefWindowProcW.
 using DefaultProc = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
+// The frame's and the children's defaults hold the client for their call: its state stays
+// valid memory across what they send, even when that destroys the client.
 LRESULT FrameProc(HWND hwnd, HWND client, UINT message, WPARAM wParam, LPARAM lParam, DefaultProc fallback) {
+  const WindowCall hold(client);
   MdiClientState* state = MdiState(client);
   if (!state || GetParent(client) != hwnd) return fallback(hwnd, message, wParam, lParam);
   switch (message) {
@@ -164,6 +168,7 @@ LRESULT FrameProc(HWND hwnd, HWND client, UINT message, WPARAM wParam, LPARAM lP
 LRESULT ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DefaultProc fallback) {
   HWND client = MdiClientOf(hwnd);
   if (!client) return fallback(hwnd, message, wParam, lParam);
+  const WindowCall hold(client);
   switch (message) {
     case WM_SETCURSOR:
       // A press anywhere on the child (its controls pass this up) makes it active.

@@ -34,6 +34,7 @@ UserState& User() {
 }
 
 Window::~Window() {
+  for (auto& release : afterCalls) release();
   for (auto it = releases.rbegin(); it != releases.rend(); ++it) (*it)();
 }
 

@@ -81,6 +81,9 @@ struct Window {
   HICON iconBig = nullptr;
 
   bool destroying = false;
+  // Each goes to a window once, however its procedures nest destructions inside them.
+  bool sentDestroy = false;
+  bool sentNcDestroy = false;
   bool announced = false;    // the display backend knows this top-level window
   bool sendSizeMove = true;  // WM_SIZE/WM_MOVE still owed from creation
   bool redraw = true;        // WM_SETREDRAW state
@@ -108,6 +111,7 @@ struct Window {
   int calls = 0;
   bool dead = false;
   std::vector<std::function<void()>> releases;  // run, last first, when the record goes
+  std::vector<std::function<void()>> afterCalls;  // run when no call is left (or with the record)
 };
 
 struct UserState {

@@ -148,6 +148,20 @@ void NotifyParents(HWND hwnd, UINT event) {
   }
 }
 
+// Whether `message` (WM_DESTROY or WM_NCDESTROY) is still owed to a live window; marks it
+// sent. A procedure that destroys an ancestor inside one of them must not hear it again.
+bool FirstTime(HWND hwnd, UINT message) {
+  auto lock = LockSystem();
+  Window* w = Peek(hwnd);
+  if (!w) return false;
+  bool& sent = message == WM_DESTROY ? w->sentDestroy : w->sentNcDestroy;
+  return !std::exchange(sent, true);
+}
+
+void SendOnce(HWND hwnd, UINT message) {
+  if (FirstTime(hwnd, message)) Send(hwnd, message);
+}
+
 // The creation sequence after the window exists. Returns false when the window refused
 // to be created (it is then gone).
 bool Announce(HWND hwnd, Creation& c) {
@@ -169,7 +183,7 @@ bool Announce(HWND hwnd, Creation& c) {
   SetRect(hwnd, c);
   if (!child) SyncWindow(hwnd);
   if (!SendAs(hwnd, WM_NCCREATE, 0, c.record(), c.unicode)) {
-    Send(hwnd, WM_NCDESTROY);
+    SendOnce(hwnd, WM_NCDESTROY);
     FreedWindows freed;
     {
       auto lock = LockSystem();
@@ -256,14 +270,13 @@ void MarkDestroying(HWND hwnd) {
 }
 
 void SendDestroy(HWND hwnd) {
-  Send(hwnd, WM_DESTROY);
+  SendOnce(hwnd, WM_DESTROY);
   for (HWND child : Children(hwnd)) SendDestroy(child);
 }
 
 void SendNcDestroy(HWND hwnd, FreedWindows& freed) {
   for (HWND child : Children(hwnd)) SendNcDestroy(child, freed);
-  if (!Alive(hwnd)) return;
-  Send(hwnd, WM_NCDESTROY);
+  SendOnce(hwnd, WM_NCDESTROY);
   auto lock = LockSystem();
   if (Peek(hwnd)) FreeWindowSilently(hwnd, freed);
 }

@@ -18,12 +18,17 @@ WindowCall::WindowCall(HWND hwnd) : hwnd_(hwnd), held_(false) {
 WindowCall::~WindowCall() {
   if (!held_) return;
   std::unique_ptr<Window> gone;
+  std::vector<std::function<void()>> after;
   {
     auto lock = LockSystem();
     Window* w = PeekHeld(hwnd_);
-    if (w && --w->calls == 0 && w->dead) gone = User().windows.Remove(HandleValue(hwnd_));
+    if (w && --w->calls == 0) {
+      if (w->dead) gone = User().windows.Remove(HandleValue(hwnd_));
+      else after.swap(w->afterCalls);
+    }
   }
-  // The record's releases run here, without the lock.
+  // The record's releases and the deferred ones run here, without the lock.
+  for (auto& release : after) release();
 }
 
 bool ReleaseWithWindow(HWND hwnd, std::function<void()> release) {
@@ -32,6 +37,14 @@ bool ReleaseWithWindow(HWND hwnd, std::function<void()> release) {
   if (!w) return false;
   w->releases.push_back(std::move(release));
   return true;
+}
+
+void ReleaseAfterCalls(HWND hwnd, std::function<void()> release) {
+  {
+    auto lock = LockSystem();
+    if (Window* w = PeekHeld(hwnd); w && w->calls > 0) return w->afterCalls.push_back(std::move(release));
+  }
+  release();
 }
 
 LONG_PTR HeldWindowLong(HWND hwnd, int index) {

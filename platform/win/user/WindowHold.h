@@ -28,6 +28,11 @@ private:
 // window that is neither alive nor held.
 bool ReleaseWithWindow(HWND hwnd, std::function<void()> release);
 
+// Runs `release` once no call for the window is running: when the outermost one returns,
+// or with the record. What a control unlinks inside a call (a tree view's items) stays valid
+// memory for the calls further out that still walk it. Run at once when no call is running.
+void ReleaseAfterCalls(HWND hwnd, std::function<void()> release);
+
 // A pointer-sized value of the window's extra bytes, also while the window is dead and
 // its record held; 0 once the record is gone.
 LONG_PTR HeldWindowLong(HWND hwnd, int index);

@@ -53,7 +53,12 @@ LRESULT KillingHost(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 // The parent made for the killers that destroy the parent or the top-level window.
 LRESULT KillingParent(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  if (TRun* r = Current; r && Wnd == r->Parent && Counts(*r)) {
+  if (TRun* r = Current; r && Wnd == r->Parent) {
+    r->ParentDestroys += Msg == WM_DESTROY;
+    r->ParentNcDestroys += Msg == WM_NCDESTROY;
+  }
+  const bool itself = Current && (Current->Killer == TKiller::ParentItself || Current->Killer == TKiller::TopLevelItself);
+  if (TRun* r = Current; r && itself && Wnd == r->Parent && Counts(*r)) {
     r->Fired = true;
     DestroyWindow(Wnd);
     return 0;
@@ -74,10 +79,18 @@ const char16_t* ParentClass() {
   return name;
 }
 
+bool KillsAncestor(TKiller K) { return K == TKiller::AncestorInDestroy || K == TKiller::AncestorInNcDestroy; }
+
 LRESULT KillingSubclass(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   TRun& r = *Current;
   const WNDPROC next = r.ControlProc;
-  if ((r.Killer == TKiller::Subclass || r.Killer == TKiller::SubclassBeneath) && Counts(r)) {
+  r.ControlDestroys += Msg == WM_DESTROY;
+  r.ControlNcDestroys += Msg == WM_NCDESTROY;
+  // The control's end destroys its parent, a top-level window, from inside it.
+  if (Msg == (r.Killer == TKiller::AncestorInDestroy ? WM_DESTROY : WM_NCDESTROY) && KillsAncestor(r.Killer))
+    DestroyWindow(r.Parent);
+  if ((r.Killer == TKiller::Subclass || r.Killer == TKiller::SubclassBeneath || KillsAncestor(r.Killer)) &&
+      Counts(r)) {
     r.Fired = true;
     DestroyWindow(Wnd);
     return 0;
@@ -95,6 +108,8 @@ const char* KillerName(TKiller K) {
     case TKiller::TopLevelItself: return "TopLevelItself";
     case TKiller::Subclass: return "BySubclass";
     case TKiller::SubclassBeneath: return "BySubclassBeneath";
+    case TKiller::AncestorInDestroy: return "AncestorInItsDestroy";
+    case TKiller::AncestorInNcDestroy: return "AncestorInItsNcDestroy";
   }
   return "";
 }
@@ -155,7 +170,7 @@ std::vector<TParam> AllCases(const TControlCase* First, size_t Count) {
   for (const TControlCase* c = First; c != First + Count; ++c)
     for (bool skinned : {false, true})
       for (TKiller killer : {TKiller::Control, TKiller::ParentItself, TKiller::TopLevelItself, TKiller::Subclass,
-                             TKiller::SubclassBeneath})
+                             TKiller::SubclassBeneath, TKiller::AncestorInDestroy, TKiller::AncestorInNcDestroy})
         if (skinned ? c->Adapter != nullptr : killer != TKiller::SubclassBeneath) out.push_back({c, skinned, killer});
   return out;
 }
@@ -182,7 +197,9 @@ void TDestroyedInside::MakeParent() {
       run.Parent = CreateWindowExW(0, ParentClass(), u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 340, 200,
                                    host, nullptr, nullptr, nullptr);
       break;
-    case TKiller::TopLevelItself: {
+    case TKiller::TopLevelItself:
+    case TKiller::AncestorInDestroy:
+    case TKiller::AncestorInNcDestroy: {
       RECT r{};
       GetWindowRect(host, &r);
       run.Parent = CreateWindowExW(0, ParentClass(), u"Top", WS_POPUP | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN,
@@ -226,6 +243,15 @@ bool TDestroyedInside::RunOnce(int Target) {
   delete adapter;
   SetWindowLongPtrW(host, GWLP_WNDPROC, LONG_PTR(run.HostProc));
   Current = nullptr;
+  // Whatever was destroyed inside what, each window heard of its end once.
+  if (run.ControlProc) {
+    EXPECT_EQ(run.ControlDestroys, 1) << "at " << Target;
+    EXPECT_EQ(run.ControlNcDestroys, 1) << "at " << Target;
+  }
+  if (parent != host) {
+    EXPECT_EQ(run.ParentDestroys, 1) << "at " << Target;
+    EXPECT_EQ(run.ParentNcDestroys, 1) << "at " << Target;
+  }
   return run.Fired;
 }
 

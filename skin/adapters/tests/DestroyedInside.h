@@ -4,8 +4,10 @@
 // resize, and what the control's case adds), a killer destroys something at the Nth
 // message: the parent destroys the control, the parent destroys itself, the control's
 // top-level window destroys itself, or a subclass above or beneath the skin adapter
-// destroys the control. Every control with and without its skin adapter; the sanitizer
-// build reports any freed state read.
+// destroys the control; or a subclass destroys the control there and then its parent
+// (a top-level window) from inside the control's WM_DESTROY or WM_NCDESTROY. Every control
+// with and without its skin adapter; each window hears WM_DESTROY and WM_NCDESTROY once,
+// and the sanitizer build reports any freed state read or state freed twice.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +22,15 @@
 
 namespace skin::testing::destroyed {
 
-enum class TKiller { Control, ParentItself, TopLevelItself, Subclass, SubclassBeneath };
+enum class TKiller {
+  Control,
+  ParentItself,
+  TopLevelItself,
+  Subclass,
+  SubclassBeneath,
+  AncestorInDestroy,
+  AncestorInNcDestroy
+};
 
 // What a case does beyond the common script.
 enum class TUse { Common, Buttons, HeaderDrag, ListViewHeaderDrag, TreeEdits };
@@ -70,6 +80,8 @@ struct TRun {
   int Count = 0;
   int Inside = 0;  // >0 while the control (or its making) is running
   bool Fired = false;
+  // WM_DESTROY and WM_NCDESTROY heard by the control (through the subclass) and the made parent.
+  int ControlDestroys = 0, ControlNcDestroys = 0, ParentDestroys = 0, ParentNcDestroys = 0;
   win::HWND Control = nullptr;
   win::HWND Parent = nullptr;  // the host, or the window made to be the killing parent
   win::WNDPROC ControlProc = nullptr;

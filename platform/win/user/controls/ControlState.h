@@ -6,6 +6,8 @@
 // A control's helpers live in a namespace named for it (win::button, win::listview, ...) or,
 // where detail shares them with its painting, carry its name (TrackStyle, kTabInput), so that
 // sources compiled as one unit keep their State, Paint and message tables apart.
+#include <atomic>
+
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowHold.h"
@@ -20,15 +22,31 @@ State* ControlState(HWND hwnd) {
   return reinterpret_cast<State*>(HeldWindowLong(hwnd, kControlDataSlot));
 }
 
-// Makes the record on WM_NCCREATE and hands it to the window's record on WM_NCDESTROY.
+// How many control records are alive in the process: each goes with its window, so the count
+// returns to where it was once the windows made meanwhile are gone.
+inline std::atomic<long>& LiveControlStates() {
+  static std::atomic<long> count{0};
+  return count;
+}
+
+// Makes the record on WM_NCCREATE and hands it at once to the window's record, which
+// releases it once however the window goes: destroyed (whatever its procedures do with
+// WM_NCDESTROY), refused at creation, or left by a thread that ended.
 template <class State>
-void TrackControlState(HWND hwnd, UINT message) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrW(hwnd, kControlDataSlot, reinterpret_cast<LONG_PTR>(new State()));
-  } else if (message == WM_NCDESTROY) {
-    State* state = ControlState<State>(hwnd);
-    if (state && !ReleaseWithWindow(hwnd, [state] { delete state; })) delete state;
+State* TrackControlState(HWND hwnd, UINT message) {
+  if (message != WM_NCCREATE) return nullptr;
+  auto* state = new State();
+  ++LiveControlStates();
+  const auto release = [state] {
+    delete state;
+    --LiveControlStates();
+  };
+  if (!ReleaseWithWindow(hwnd, release)) {
+    release();
+    return nullptr;
   }
+  SetWindowLongPtrW(hwnd, kControlDataSlot, reinterpret_cast<LONG_PTR>(state));
+  return state;
 }
 
 }  // namespace win::detail

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/Geometry.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/CommCtrl.h"
@@ -51,14 +52,15 @@ RECT ItemRect(HWND hwnd, int index) {
   const Header& h = State(hwnd);
   RECT client;
   GetClientRect(hwnd, &client);
-  int left = 0;
+  // Widths are the callers' ints: summed in 64 bits, edges kept within the coordinate range.
+  int64_t left = 0;
   for (int p = 0; p < PositionOf(h, index); ++p) left += h.columns[size_t(h.order[size_t(p)])].width;
-  return {left, 0, left + h.columns[size_t(index)].width, client.bottom};
+  return {gdi::ClampCoord(left), 0, gdi::ClampCoord(left + h.columns[size_t(index)].width), client.bottom};
 }
 
 // The display position under x, or the count when right of the last column.
 int PositionAt(const Header& h, int x) {
-  int left = 0;
+  int64_t left = 0;
   for (int p = 0; p < int(h.order.size()); ++p) {
     left += h.columns[size_t(h.order[size_t(p)])].width;
     if (x < left) return p;
@@ -188,7 +190,7 @@ LRESULT HitTest(HWND hwnd, const Header& h, HDHITTESTINFO* info) {
   // A divider belongs to the column on its left; the slack right of the last one too.
   for (int index : h.order) {
     const RECT r = ItemRect(hwnd, index);
-    if (std::abs(pt.x - int(r.right)) <= kDividerSlack) {
+    if (std::abs(int64_t(pt.x) - r.right) <= kDividerSlack) {
       info->flags = h.columns[size_t(index)].width == 0 ? HHT_ONDIVOPEN : HHT_ONDIVIDER;
       info->iItem = index;
     }

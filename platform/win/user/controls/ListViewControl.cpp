@@ -4,6 +4,8 @@
 // When rows overflow, a vertical scroll bar inside the right edge scrolls them (arrows,
 // page areas, wheel, WM_VSCROLL).
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -802,7 +804,7 @@ constexpr MessageHandler<ListView> kRows[] = {
     {LVM_SCROLL,
      [](HWND hwnd, ListView& lv, WPARAM, LPARAM lParam) -> LRESULT {
        const int rows = int(lParam) / std::max(1, GetLayout(hwnd).rowHeight);
-       ScrollTo(hwnd, lv.top + rows);
+       ScrollTo(hwnd, int(std::clamp<int64_t>(int64_t(lv.top) + rows, INT_MIN, INT_MAX)));
        return TRUE;
      }},
     {LVM_HITTEST,

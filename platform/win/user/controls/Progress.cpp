@@ -1,6 +1,7 @@
 // The progress bar ("msctls_progress32"): a sunken well filled from the left with blocks
 // (or a smooth bar with PBS_SMOOTH) in the highlight colour.
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Windows.h"
@@ -19,11 +20,15 @@ struct Progress {
 
 Progress& State(HWND hwnd) { return *ControlState<Progress>(hwnd); }
 
+// The range and the position are the caller's ints: their differences and sums are taken in
+// 64 bits, so no range or delta overflows.
+int64_t Span(const Progress& p) { return int64_t(p.max) - p.min; }
+
 // Sets the position (clamped to the range) and answers the previous one.
-LRESULT MoveTo(HWND hwnd, int pos) {
+LRESULT MoveTo(HWND hwnd, int64_t pos) {
   Progress& p = State(hwnd);
   const int old = p.pos;
-  p.pos = std::clamp(pos, p.min, std::max(p.min, p.max));
+  p.pos = int(std::clamp<int64_t>(pos, p.min, std::max(p.min, p.max)));
   if (p.pos != old) InvalidateRect(hwnd, nullptr, TRUE);
   return old;
 }
@@ -42,12 +47,12 @@ LRESULT SetRange(HWND hwnd, int min, int max) {
 // activity indicator.
 LRESULT StepIt(HWND hwnd) {
   Progress& p = State(hwnd);
-  const int span = p.max - p.min;
-  int next = p.pos + p.step;
+  const int64_t span = Span(p);
+  int64_t next = int64_t(p.pos) + p.step;
   if (span > 0 && next > p.max) next = p.min + (next - p.min) % span;
   if (span > 0 && next < p.min) next = p.max - (p.min - next) % span;
   const int old = p.pos;
-  p.pos = std::clamp(next, p.min, std::max(p.min, p.max));
+  p.pos = int(std::clamp<int64_t>(next, p.min, std::max(p.min, p.max)));
   InvalidateRect(hwnd, nullptr, TRUE);
   return old;
 }
@@ -59,9 +64,10 @@ void Paint(HWND hwnd, HDC dc) {
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
   DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-  const int span = p.max - p.min;
+  const int64_t span = Span(p);
   if (span <= 0 || r.right <= r.left) return;
-  const int filled = int(int64_t(r.right - r.left) * (p.pos - p.min) / span);
+  // Width times span stays below 2^63: the width is a window's, the span at most 2^32.
+  const int filled = int(int64_t(r.right - r.left) * (int64_t(p.pos) - p.min) / span);
   HBRUSH bar = GetSysColorBrush(COLOR_HIGHLIGHT);
   if (GetWindowLongPtrW(hwnd, GWL_STYLE) & PBS_SMOOTH) {
     const RECT fill{r.left, r.top, r.left + filled, r.bottom};
@@ -91,7 +97,7 @@ LRESULT ProgressWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case PBM_SETRANGE32: return SetRange(hwnd, int(wParam), int(lParam));
     case PBM_GETRANGE: return wParam ? p.min : p.max;
     case PBM_SETPOS: return MoveTo(hwnd, int(wParam));
-    case PBM_DELTAPOS: return MoveTo(hwnd, p.pos + int(wParam));
+    case PBM_DELTAPOS: return MoveTo(hwnd, int64_t(p.pos) + int(wParam));
     case PBM_GETPOS: return p.pos;
     case PBM_SETSTEP: {
       const int old = p.step;

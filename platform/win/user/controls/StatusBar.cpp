@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/Geometry.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/TextBufferRoom.h"
@@ -86,7 +87,8 @@ RECT PartRect(HWND hwnd, const StatusBar& sb, int index) {
   if (sb.isSimple) return {0, kBorderY, client.right, client.bottom};
   // The grip keeps its corner: parts end left of it.
   const int end = int(client.right) - (HasGrip(hwnd) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
-  const int left = index == 0 ? 0 : sb.parts[size_t(index - 1)].right + kBetween;
+  // The parts' edges are the caller's ints: the gap after one is added in 64 bits.
+  const int left = index == 0 ? 0 : gdi::ClampCoord(int64_t(sb.parts[size_t(index - 1)].right) + kBetween);
   int right = sb.parts[size_t(index)].right;
   if (right < 0 || right > end) right = end;
   return {std::min(left, right), kBorderY, right, client.bottom};

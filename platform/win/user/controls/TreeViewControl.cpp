@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <unordered_set>
+#include <utility>
 
 #include "platform/win/Kernel.h"
+#include "platform/win/gdi/Geometry.h"
 #include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Windows.h"
@@ -38,8 +41,7 @@ void ApplyItem(Node* n, const TVITEMW& item) {
   }
 }
 
-bool TextLess(HWND hwnd, Node* a, Node* b) {
-  const std::u16string x = TextOf(hwnd, a), y = TextOf(hwnd, b);
+bool TextLess(const std::u16string& x, const std::u16string& y) {
   return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char16_t p, char16_t q) {
     return std::towlower(wint_t(p)) < std::towlower(wint_t(q));
   });
@@ -56,8 +58,7 @@ void LinkAfter(Node* parent, Node* after, Node* n) {
 LRESULT Insert(HWND hwnd, const TVINSERTSTRUCTW* is) {
   Tree& t = State(hwnd);
   if (!is) return 0;
-  bool known = false;
-  Node* parent = Find(t, is->hParent, &known);
+  Node* parent = Find(t, is->hParent);
   if (!parent) {
     if (is->hParent && is->hParent != TVI_ROOT) return 0;
     parent = &t.root;
@@ -70,10 +71,16 @@ LRESULT Insert(HWND hwnd, const TVINSERTSTRUCTW* is) {
     after = nullptr;
   } else if (is->hInsertAfter == TVI_SORT) {
     after = nullptr;
-    for (Node* s = parent->first; s && !TextLess(hwnd, n, s); s = s->next) after = s;
+    const std::u16string text = TextOf(hwnd, n);
+    for (Node* s = parent->first; s && IsWindow(hwnd) && !TextLess(text, TextOf(hwnd, s)); s = s->next) after = s;
+    // Asked for texts, the parent may have deleted the siblings, the parent item or the tree.
+    if (!IsWindow(hwnd) || (parent != &t.root && !Alive(t, parent))) return 0;
+    if (after && after->parent != parent) after = parent->last;
   } else if (Node* sibling = Find(t, is->hInsertAfter); sibling && sibling->parent == parent) {
     after = sibling;
   }
+  // An item being deleted takes no new children: they would outlive it unannounced.
+  if (Going(parent)) return 0;
   t.items.emplace(n, std::move(owned));
   LinkAfter(parent, after, n);
   Changed(hwnd);
@@ -160,14 +167,26 @@ LRESULT ItemRect(HWND hwnd, BOOL textOnly, RECT* r) {
   return TRUE;
 }
 
-void SortChildren(HWND hwnd, Node* parent, bool recurse) {
-  std::vector<Node*> kids;
-  for (Node* c = parent->first; c; c = c->next) kids.push_back(c);
-  std::stable_sort(kids.begin(), kids.end(), [hwnd](Node* a, Node* b) { return TextLess(hwnd, a, b); });
+// Each text is asked for once, so the order is consistent whatever the parent answers; what
+// the parent deleted meanwhile stays out, what it inserted keeps its place after the others.
+void SortChildren(HWND hwnd, Tree& t, Node* parent, bool recurse) {
+  std::vector<std::pair<std::u16string, Node*>> kids;
+  for (Node* c = parent->first; c; c = c->next) kids.emplace_back(u"", c);
+  for (auto& [text, c] : kids)
+    if (IsWindow(hwnd) && Alive(t, c)) text = TextOf(hwnd, c);
+  if (!IsWindow(hwnd) || (parent != &t.root && !Alive(t, parent))) return;
+  std::stable_sort(kids.begin(), kids.end(), [](const auto& a, const auto& b) { return TextLess(a.first, b.first); });
+  std::vector<Node*> order;
+  std::unordered_set<Node*> sorted;
+  for (const auto& kid : kids)
+    if (Alive(t, kid.second) && kid.second->parent == parent) order.push_back(kid.second), sorted.insert(kid.second);
+  for (Node* c = parent->first; c; c = c->next)
+    if (!sorted.count(c)) order.push_back(c);
   parent->first = parent->last = nullptr;
-  for (Node* c : kids) LinkAfter(parent, parent->last, c);
+  for (Node* c : order) LinkAfter(parent, parent->last, c);
   if (recurse)
-    for (Node* c : kids) SortChildren(hwnd, c, true);
+    for (Node* c : order)
+      if (IsWindow(hwnd) && Alive(t, c) && c->parent == parent) SortChildren(hwnd, t, c, true);
 }
 
 // ---- input ----------------------------------------------------------------------------
@@ -283,12 +302,14 @@ void TypeAhead(HWND hwnd, char16_t ch) {
   if (now - t.searchTime > kSearchPause) t.search.clear();
   t.searchTime = now;
   t.search += ch;
-  const auto& rows = Rows(t);
+  // A copy: asked for a text, the parent may delete items and the rows change.
+  const std::vector<Node*> rows = Rows(t);
   if (rows.empty()) return;
   // A new search starts below the caret; a longer one may stay on it.
   const int start = std::max(0, RowOf(t, t.caret)) + (t.search.size() == 1 && t.caret ? 1 : 0);
   for (size_t k = 0; k < rows.size(); ++k) {
     Node* n = rows[(size_t(start) + k) % rows.size()];
+    if (!Alive(t, n)) continue;
     const std::u16string text = TextOf(hwnd, n);  // may ask the parent, which may destroy the tree
     if (!IsWindow(hwnd)) return;
     if (StartsWith(text, t.search)) {
@@ -429,7 +450,7 @@ LRESULT DeleteNamed(HWND hwnd, Tree& t, WPARAM, LPARAM lParam) {
 LRESULT SortNamed(HWND hwnd, Tree& t, WPARAM wParam, LPARAM lParam) {
   Node* n;
   if (!FindNamed(t, lParam, &n)) return FALSE;
-  SortChildren(hwnd, n ? n : &t.root, wParam != 0);
+  SortChildren(hwnd, t, n ? n : &t.root, wParam != 0);
   Changed(hwnd);
   return TRUE;
 }
@@ -504,7 +525,7 @@ constexpr Handler kLook[] = {
     {TVM_GETINDENT, [](HWND, Tree& t, WPARAM, LPARAM) -> LRESULT { return t.indent; }},
     {TVM_SETINDENT,
      [](HWND hwnd, Tree& t, WPARAM wParam, LPARAM) -> LRESULT {
-       t.indent = std::max(int(wParam), 5);
+       t.indent = std::clamp(int(wParam), 5, gdi::kCoordLimit);
        Changed(hwnd);
        return TRUE;
      }},

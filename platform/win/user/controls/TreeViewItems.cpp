@@ -1,6 +1,8 @@
 // The tree view's items: lookup, content through TVN_GETDISPINFO, expanding, selecting,
 // deleting, with the notifications in the order the parent expects them.
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ControlState.h"
@@ -23,6 +25,12 @@ int Level(const Node* n) {
   int level = -1;
   for (const Node* p = n->parent; p; p = p->parent) ++level;
   return level;
+}
+
+bool Going(const Node* n) {
+  for (const Node* p = n; p; p = p->parent)
+    if (p->going) return true;
+  return false;
 }
 
 bool IsDescendant(const Node* n, const Node* ancestor) {
@@ -218,6 +226,7 @@ void Unlink(Node* n) {
 
 // Children first, each announced (TVN_DELETEITEM) once before it goes.
 void DeleteSubtree(HWND hwnd, Tree& t, Node* n) {
+  n->going = true;
   while (n->first) DeleteSubtree(hwnd, t, n->first);
   if (!n->announced && (!t.destroying || GetParent(hwnd))) {
     n->announced = true;
@@ -226,19 +235,27 @@ void DeleteSubtree(HWND hwnd, Tree& t, Node* n) {
     Notify(hwnd, &nm.hdr, TVN_DELETEITEMW);
   }
   Unlink(n);
+  t.rowsDirty = true;  // whoever asks for rows from inside a notification gets no gone item
   if (t.caret == n) t.caret = nullptr;
   if (t.drop == n) t.drop = nullptr;
   if (t.pressed == n) t.pressed = nullptr;
   if (auto it = t.items.find(n); it != t.items.end()) {
-    t.deleted.push_back(std::move(it->second));
+    std::shared_ptr<Node> held = std::move(it->second);
     t.items.erase(it);
+    detail::ReleaseAfterCalls(hwnd, [held] {});
   }
 }
 
-void DeleteItems(HWND hwnd, Tree& t, Node* n) {
+}  // namespace
+
+void Delete(HWND hwnd, Node* n) {
+  Tree& t = State(hwnd);
   if (!n) {
     t.caret = nullptr;
+    // Top-level items the parent inserts meanwhile are refused, so the loop ends.
+    const bool wasGoing = std::exchange(t.root.going, true);
     while (t.root.first) DeleteSubtree(hwnd, t, t.root.first);
+    t.root.going = wasGoing;
     t.top = t.xOffset = 0;
     Changed(hwnd);
     return;
@@ -257,15 +274,6 @@ void DeleteItems(HWND hwnd, Tree& t, Node* n) {
   if (parent != &t.root && Alive(t, parent) && !parent->first) parent->state &= ~TVIS_EXPANDED;
   Changed(hwnd);
   if (hadCaret && !t.destroying && Alive(t, successor)) Select(hwnd, successor, TVC_UNKNOWN);
-}
-
-}  // namespace
-
-void Delete(HWND hwnd, Node* n) {
-  Tree& t = State(hwnd);
-  ++t.deleting;
-  DeleteItems(hwnd, t, n);
-  if (--t.deleting == 0 && !t.destroying) t.deleted.clear();
 }
 
 }  // namespace win::treeview

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/Geometry.h"
 #include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Windows.h"
@@ -50,11 +51,16 @@ SIZE ImageSize(const Tree& t) {
 
 COLORREF Resolve(COLORREF own, int system) { return own == CLR_NONE ? GetSysColor(system) : own; }
 
-// Dotted lines with the dots on even positions, as the classic tree draws them.
-void DotsV(HDC dc, int x, int y0, int y1, COLORREF c) {
+// Dotted lines with the dots on even positions, as the classic tree draws them; only the part
+// inside `clip` is walked, so a line a wide indent makes long costs what shows of it.
+void DotsV(HDC dc, int x, int y0, int y1, COLORREF c, const RECT& clip) {
+  if (x < clip.left || x >= clip.right) return;
+  y0 = std::max<int>(y0, clip.top), y1 = std::min<int>(y1, clip.bottom);
   for (int y = y0 + ((y0 + x) & 1); y < y1; y += 2) SetPixel(dc, x, y, c);
 }
-void DotsH(HDC dc, int y, int x0, int x1, COLORREF c) {
+void DotsH(HDC dc, int y, int x0, int x1, COLORREF c, const RECT& clip) {
+  if (y < clip.top || y >= clip.bottom) return;
+  x0 = std::max<int>(x0, clip.left), x1 = std::min<int>(x1, clip.right);
   for (int x = x0 + ((x0 + y) & 1); x < x1; x += 2) SetPixel(dc, x, y, c);
 }
 
@@ -64,7 +70,7 @@ void Fill(HDC dc, const RECT& r, COLORREF c) {
   DeleteObject(b);
 }
 
-void PaintConnector(HWND hwnd, HDC dc, Node* n, const ItemBox& box, int height, COLORREF back) {
+void PaintConnector(HWND hwnd, HDC dc, Node* n, const ItemBox& box, int height, COLORREF back, const RECT& clip) {
   Tree& t = State(hwnd);
   const DWORD style = detail::ControlStyle(hwnd);
   const COLORREF line = GetSysColor(COLOR_GRAYTEXT);
@@ -72,15 +78,16 @@ void PaintConnector(HWND hwnd, HDC dc, Node* n, const ItemBox& box, int height, 
   if (style & TVS_HASLINES) {
     // Lines of the ancestors whose siblings continue below.
     int x = box.contentLeft - t.indent - t.indent / 2;
-    for (const Node* a = n->parent; a && a != &t.root; a = a->parent, x -= t.indent)
-      if (a->next && (Level(a) + RootColumns(hwnd)) > 0) DotsV(dc, x, box.top, bottom, line);
+    // Lines left of the client area are not drawn, so the walk stops there.
+    for (const Node* a = n->parent; a && a != &t.root && x >= 0; a = a->parent, x -= t.indent)
+      if (a->next && (Level(a) + RootColumns(hwnd)) > 0) DotsV(dc, x, box.top, bottom, line, clip);
   }
   if (Level(n) + RootColumns(hwnd) == 0) return;
   const int cx = box.contentLeft - t.indent / 2 - 1;
   if (style & TVS_HASLINES) {
-    DotsH(dc, mid, cx, box.contentLeft, line);
-    if (n->prev || n->parent != &t.root) DotsV(dc, cx, box.top, mid, line);
-    if (n->next) DotsV(dc, cx, mid, bottom, line);
+    DotsH(dc, mid, cx, box.contentLeft, line, clip);
+    if (n->prev || n->parent != &t.root) DotsV(dc, cx, box.top, mid, line, clip);
+    if (n->next) DotsV(dc, cx, mid, bottom, line, clip);
   }
   if ((style & TVS_HASBUTTONS) && HasButton(hwnd, n)) {
     const RECT frame{cx - 4, mid - 4, cx + 5, mid + 5};
@@ -109,7 +116,7 @@ void PaintItem(HWND hwnd, HDC dc, Node* n, int row, const RECT& client, COLORREF
   if (fullRow) label = {client.left, box.top, client.right, box.top + height};
   if (hot || grey) Fill(dc, label, GetSysColor(hot ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
 
-  PaintConnector(hwnd, dc, n, box, height, back);
+  PaintConnector(hwnd, dc, n, box, height, back, client);
   if (t.images) {
     const SIZE image = ImageSize(t);
     const int index = ImageOf(hwnd, n, selected);
@@ -142,7 +149,8 @@ int VisibleCount(HWND hwnd) {
 
 int ContentLeft(HWND hwnd, const Node* n) {
   const Tree& t = State(hwnd);
-  return (Level(n) + RootColumns(hwnd)) * t.indent - t.xOffset;
+  // Deep items times a wide indent pass the int range: taken in 64 bits, kept within coordinates.
+  return gdi::ClampCoord(int64_t(Level(n) + RootColumns(hwnd)) * t.indent - t.xOffset);
 }
 
 ItemBox BoxOf(HWND hwnd, Node* n, int row) {
@@ -183,6 +191,8 @@ HTREEITEM HitTest(HWND hwnd, POINT p, UINT* flags) {
       f = TVHT_NOWHERE;
     }
   }
+  // Asked for its text or children, the parent may have deleted the item.
+  if (hit && !Alive(t, hit)) hit = nullptr, f = TVHT_NOWHERE;
   if (flags) *flags = f;
   return hit ? Handle(hit) : nullptr;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Internal: the tree view's items, geometry and the operations its messages and input share.
 // Items are linked to parent and siblings; handles are item addresses, looked up in `items`
-// before use so a stale handle is refused.
+// before use so a stale handle is refused. A deleted item is unlinked at once and freed when
+// the outermost call of the control returns: layout, painting, sorting and the item messages
+// that ask the parent for texts keep walking the items they hold.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,6 +24,7 @@ struct Node {
   UINT state = 0;
   LPARAM param = 0;
   bool announced = false;  // TVN_DELETEITEM went out for it
+  bool going = false;      // its deletion began: nothing more is inserted under it
   Node *parent = nullptr, *first = nullptr, *last = nullptr, *next = nullptr, *prev = nullptr;
 };
 
@@ -39,11 +42,6 @@ struct Tree {
   COLORREF bk = CLR_NONE, text = CLR_NONE;  // CLR_NONE: the system colours
   bool focused = false;
   bool destroying = false;
-  // Items unlinked while a deletion runs stay valid memory until the outermost one ends (or,
-  // once the window is destroyed, until the tree goes): a parent answering TVN_DELETEITEM
-  // may delete again or destroy the tree, and the deletions further out still walk them.
-  int deleting = 0;
-  std::vector<std::unique_ptr<Node>> deleted;
   bool clickPending = false;  // a single press whose release is a click
   Node* pressed = nullptr;    // the item it went down on
   std::u16string search;  // type-ahead
@@ -65,6 +63,9 @@ int Level(const Node* n);
 bool IsDescendant(const Node* n, const Node* ancestor);
 const std::vector<Node*>& Rows(Tree& t);
 int RowOf(Tree& t, const Node* n);  // -1 when not shown
+
+// Whether the item (or the root) or one of its ancestors is being deleted.
+bool Going(const Node* n);
 
 // Item content, asking the parent (TVN_GETDISPINFO) for what the item leaves to it.
 std::u16string TextOf(HWND hwnd, Node* n);
