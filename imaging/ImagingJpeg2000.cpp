@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingAllocationBudget.h"
 #include "imaging/ImagingBytes.h"
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingColors.h"
@@ -525,8 +526,9 @@ bool OpenDecoder(const TSource& source, TContent content, TDecoder& decoder) {
   decoder.Codec.reset(opj_create_decompress(content == TContent::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
+  // On the calling thread alone, where the decode's allocation budget is open.
   if (!decoder.Codec || !opj_setup_decoder(decoder.Codec.get(), &parameters) ||
-      !opj_decoder_set_strict_mode(decoder.Codec.get(), OPJ_TRUE))
+      !opj_decoder_set_strict_mode(decoder.Codec.get(), OPJ_TRUE) || !opj_codec_set_threads(decoder.Codec.get(), 0))
     return false;
   // The library's buffer need not pass the source: a tile's stream may be a few bytes.
   constexpr int64_t SmallestChunk = 4096;
@@ -791,54 +793,25 @@ bool SplitTiles(const TSource& source, TContent content, const TBox& stream, con
   return true;
 }
 
-}  // namespace
-
-TJpeg2000FileFormat::TJpeg2000FileFormat() {
-  FName = "JPEG 2000 Image";
-  FCanLoad = true;
-  FCanSave = true;
-  FIsMultiImage = false;
-  using F = TDataFormat;
-  FSaveFormats = {F::Gray8, F::A8Gray8, F::Gray16, F::A16Gray16, F::R8G8B8, F::A8R8G8B8, F::R16G16B16, F::A16R16G16B16};
-  ParseMasks("*.jp2,*.j2k,*.j2c,*.jpx,*.jpc");
-  AddImagingOption(Jpeg2000QualityOption, &FQuality);
-  AddImagingOption(Jpeg2000CodeStreamOnlyOption, &FCodeStreamOnly);
-  AddImagingOption(Jpeg2000LosslessCompressionOption, &FLosslessCompression);
-}
-
-bool TJpeg2000FileFormat::MatchesContent(TImagingHandle handle) {
-  GetCurrentIO(FIO);
-  return handle && DetectContent(FIO, handle) != TContent::None;
-}
-
-void TJpeg2000FileFormat::ValidateOptions() {
-  if (FQuality < 1 || FQuality > 100) FQuality = DefaultJpeg2000Quality;
-}
-
-bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {
-  GetCurrentIO(FIO);
-  const TContent content = DetectContent(FIO, handle);
-  if (content == TContent::None) return false;
-
-  const int64_t start = FIO.CurrentPosition(handle);
-  const int64_t size = SourceSize(FIO, handle) - start;
-  if (size <= 0) return false;
-  const std::optional<TBox> stream = CodeStreamOf(FIO, handle, start, size, content);
-  if (stream && TooShortForItsTiles(FIO, handle, start, size, *stream)) return false;
+// The picture of the source's `size` bytes from `start` (its code stream `stream` where
+// one was found) decoded under the load's `budget`.
+bool DecodeUnderBudget(const TImagingIOTable& io, TImagingHandle handle, TContent content, int64_t start,
+                       int64_t size, const std::optional<TBox>& stream, const TAllocationBudget& budget,
+                       TDynImageDataArray& images) {
   // Without headers it can read the library judges the stream.
   const std::optional<TCodingRecords> records =
-      stream ? TCodingRecords::Read(FIO, handle, start, stream->Start, stream->End) : std::nullopt;
+      stream ? TCodingRecords::Read(io, handle, start, stream->Start, stream->End) : std::nullopt;
   if (records) RefuseWhatNeedsTooMuch(*records);
 
   // A sampled load reads a picture of several tiles one tile at a time; the header of the
   // first tile's stream stands for the picture's.
-  const TSource source{&FIO, handle, start, size};
+  const TSource source{&io, handle, start, size};
   gui::TStretchSampling* sampling = TSampledLoad::Current();
   std::optional<TTileLayout> tiles;
   if (sampling && records && !SplitTiles(source, content, *stream, *records, tiles)) return false;
   // The library applies a JP2 palette on the first area a decompressor decodes, and the next
   // area comes out of the palette's indexes: each area has a decompressor of its own.
-  const bool palette = content == TContent::JP2 && HasPalette(FIO, handle, start, size);
+  const bool palette = content == TContent::JP2 && HasPalette(io, handle, start, size);
   std::optional<std::vector<TPiece>> firstTile;
   TSource opened = source;
   if (tiles) {
@@ -895,13 +868,64 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
     read = DecodeWhole(decoder, picture, rows, fill);
   // Parts the library cannot decode, or decodes otherwise than the whole, leave the verdict
   // and the pixels to the whole decode.
+  // A part refused by the budget would be refused whole too.
+  if (!read) budget.RefuseIfExceeded(width, height);
   if (!read && (tiles || inParts))
     read = DecodeWholeInstead(source, content, decoder, components, coding, picture, rows, fill);
   if (!read) return false;
   fill.Finish();
-  FIO.SeekTo(handle, start + int64_t(*read), SeekFromBeginning);
+  io.SeekTo(handle, start + int64_t(*read), SeekFromBeginning);
   return true;
 }
+
+
+}  // namespace
+
+TJpeg2000FileFormat::TJpeg2000FileFormat() {
+  FName = "JPEG 2000 Image";
+  FCanLoad = true;
+  FCanSave = true;
+  FIsMultiImage = false;
+  using F = TDataFormat;
+  FSaveFormats = {F::Gray8, F::A8Gray8, F::Gray16, F::A16Gray16, F::R8G8B8, F::A8R8G8B8, F::R16G16B16, F::A16R16G16B16};
+  ParseMasks("*.jp2,*.j2k,*.j2c,*.jpx,*.jpc");
+  AddImagingOption(Jpeg2000QualityOption, &FQuality);
+  AddImagingOption(Jpeg2000CodeStreamOnlyOption, &FCodeStreamOnly);
+  AddImagingOption(Jpeg2000LosslessCompressionOption, &FLosslessCompression);
+}
+
+bool TJpeg2000FileFormat::MatchesContent(TImagingHandle handle) {
+  GetCurrentIO(FIO);
+  return handle && DetectContent(FIO, handle) != TContent::None;
+}
+
+void TJpeg2000FileFormat::ValidateOptions() {
+  if (FQuality < 1 || FQuality > 100) FQuality = DefaultJpeg2000Quality;
+}
+
+bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {
+  GetCurrentIO(FIO);
+  const TContent content = DetectContent(FIO, handle);
+  if (content == TContent::None) return false;
+
+  const int64_t start = FIO.CurrentPosition(handle);
+  const int64_t size = SourceSize(FIO, handle) - start;
+  if (size <= 0) return false;
+  const std::optional<TBox> stream = CodeStreamOf(FIO, handle, start, size, content);
+  if (stream && TooShortForItsTiles(FIO, handle, start, size, *stream)) return false;
+  // Whatever the headers below predict, the library holds no more than the bound: past it, its
+  // allocations fail and the picture is refused as needing too much.
+  const TAllocationBudget budget(MaxJpeg2000LibraryBytes);
+  std::optional<TGridArea> declared;
+  if (stream)
+    if (const std::optional<TTileGrid> grid = TileGridOf(ReadAt(FIO, handle, start, size, stream->Start, 42)))
+      declared = grid->Picture;
+  if (DecodeUnderBudget(FIO, handle, content, start, size, stream, budget, images)) return true;
+  const TGridArea picture = declared.value_or(TGridArea{});
+  budget.RefuseIfExceeded(int64_t(picture.X1) - picture.X0, int64_t(picture.Y1) - picture.Y0);
+  return false;
+}
+
 
 void TJpeg2000FileFormat::ConvertForSave(TImageData& image, const TDataFormatInfo& info) {
   using F = TDataFormat;

@@ -16,8 +16,10 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "imaging/ImagingAllocationBudget.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingJpeg2000.h"
@@ -25,6 +27,7 @@
 #include "imaging/ImagingIO.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingSampledLoad.h"
+#include "imaging/tests/BoundedLoad.h"
 #include "imaging/tests/CodecFixtureSupport.h"
 #include "imaging/tests/ImagingTestImages.h"
 #include "imaging/tests/ImagingTestSupport.h"
@@ -470,39 +473,169 @@ TEST_F(Jpeg2000Codec, PicturesThatWouldPassTheBoundAreRefusedBeforeAnythingLarge
 #else
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      rlimit limit{};
-      getrlimit(RLIMIT_AS, &limit);
-      std::ifstream status("/proc/self/status");
-      std::string line;
-      int64_t size = 0;
-      while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0) size = std::stoll(line.substr(7)) * 1024;
-      limit.rlim_cur = rlim_t(size + (int64_t(256) << 20));
-      setrlimit(RLIMIT_AS, &limit);
-      int status_ = 3;
-      try {
+    EXPECT_EQ(LoadWithinAddressSpace(Codec(), c.stream, c.sampled, int64_t(256) << 20), TBoundedLoad::RefusedForMemory);
+  }
+#endif
+}
+
+// ---- The bound, enforced where the library allocates ----------------------------------------
+
+namespace {
+
+std::string BigEndianBytes(uint64_t value, int bytes) {
+  std::string out;
+  for (int i = bytes - 1; i >= 0; --i) out += char(value >> (8 * i));
+  return out;
+}
+
+// A marker segment: the marker, its length, its body.
+std::string Segment(uint16_t marker, const std::string& body) {
+  return BigEndianBytes(marker, 2) + BigEndianBytes(body.size() + 2, 2) + body;
+}
+
+// Where the main header's coding style segment starts, and its length with the marker.
+std::pair<size_t, size_t> CodingStyleOf(const std::string& stream) {
+  size_t at = 2;
+  while (at + 4 <= stream.size() && uint8_t(stream[at + 1]) != 0x52)
+    at += 2 + size_t(uint8_t(stream[at + 2]) << 8 | uint8_t(stream[at + 3]));
+  return {at, 2 + size_t(uint8_t(stream[at + 2]) << 8 | uint8_t(stream[at + 3]))};
+}
+
+// A component coding style segment for the grey component in code blocks of 2^(side + 2),
+// the rest as `stream`'s coding style says.
+std::string GreyComponentStyle(const std::string& stream, char side) {
+  const auto [at, length] = CodingStyleOf(stream);
+  std::string body = std::string(1, '\0') + char(stream[at + 4] & 1) + stream.substr(at + 9, length - 9);
+  body[3] = body[4] = side;
+  return Segment(0xFF53, body);
+}
+
+constexpr char Blocks64 = 4;
+
+// A style for the component set before the coding style of every component: the library lets
+// the latter overwrite it, where the headers' other reader kept the component's own.
+std::string ComponentStyleBeforeTheMainOne(std::string stream) {
+  return stream.insert(CodingStyleOf(stream).first, GreyComponentStyle(stream, Blocks64));
+}
+
+// Code blocks of 64 x 64 for every component, and of the stream's own size for the grey one in
+// a segment inside an unknown marker's: the library reads through an unknown segment for the
+// next marker it knows, where a reader by the lengths skips it.
+std::string ComponentStyleInsideAnUnknownSegment(std::string stream) {
+  const auto [at, length] = CodingStyleOf(stream);
+  const std::string hidden = Segment(0xFF7F, GreyComponentStyle(stream, stream[at + 10]));
+  stream[at + 10] = stream[at + 11] = Blocks64;
+  return stream.insert(at + length, hidden);
+}
+
+// The stream in a JP2 file whose code stream box says it ends within the main header: the
+// library reads on to the stream's end.
+std::string InAShortCodeStreamBox(const std::string& stream) {
+  const std::string header = BigEndianBytes(22, 4) + "ihdr" +
+                             stream.substr(12, 4) + stream.substr(8, 4) + BigEndianBytes(1, 2) + "\x07\x07" +
+                             std::string(2, '\0') + BigEndianBytes(15, 4) + "colr" + "\x01" + std::string(2, '\0') +
+                             BigEndianBytes(17, 4);
+  return std::string("\x00\x00\x00\x0C\x6A\x50\x20\x20\x0D\x0A\x87\x0A", 12) + BigEndianBytes(20, 4) + "ftypjp2 " +
+         std::string(4, '\0') + "jp2 " + BigEndianBytes(8 + header.size(), 4) + "jp2h" + header +
+         BigEndianBytes(8 + 16, 4) + "jp2c" + stream;
+}
+
+}  // namespace
+
+// Whatever the headers say, the library's allocations are charged to the load's budget: a
+// picture in code blocks of 4 x 4 (some 1.7 MB of records) is refused under a budget of 1 MB,
+// by the search and by the whole decode, with the headers read as the library reads them or
+// not at all, and loads under a larger one.
+TEST_F(Jpeg2000Codec, TheLibrarysAllocationsAreChargedToTheLoadsBudget) {
+  gui::testing::TempDir dir;
+  const std::string stream = CompressedGrey(dir, 256, 256, "-b 4,4 -n 3");
+  const struct {
+    const char* name;
+    std::string stream;
+  } cases[] = {
+      {"as made", stream},
+      {"component style inside an unknown segment", ComponentStyleInsideAnUnknownSegment(stream)},
+      {"short code stream box", InAShortCodeStreamBox(stream)},
+  };
+  for (const auto& c : cases)
+    for (const bool sampled : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (sampled ? ", sampled" : ", whole"));
+      gui::TStretchSampling sampling(64, 64, int64_t(1) << 27);
+      std::optional<TSampledLoad> load;
+      if (sampled) load.emplace(sampling);
+      for (const int64_t limitMB : {1, 64}) {
+        const TAllocationBudget budget(limitMB << 20);
         gui::TMemoryStream source;
         Fill(source, c.stream);
         Images images;
-        gui::TStretchSampling sampling(200, 200, int64_t(1) << 27);
-        std::optional<TSampledLoad> load;
-        if (c.sampled) load.emplace(sampling);
-        Codec().LoadImagesFromStream(source, images.list, true);
-        status_ = 1;
-      } catch (const EImagingError& e) {
-        status_ = std::string(e.Message()).find("more memory than the search allows") != std::string::npos ? 0 : 2;
-      } catch (...) {
-        status_ = 4;
+        try {
+          EXPECT_TRUE(Codec().LoadImagesFromStream(source, images.list, true));
+          EXPECT_EQ(limitMB, 64);
+        } catch (const EImagingError& e) {
+          EXPECT_EQ(limitMB, 1);
+          EXPECT_NE(std::string(e.Message()).find("more memory than the search allows"), std::string::npos)
+              << e.Message();
+        }
+        EXPECT_LE(budget.Held(), 0) << "what the load held is let go";
       }
-      _exit(status_);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: another message, 3 or 4: another failure";
-  }
+}
+
+// Headers that the library reads otherwise than their other reader does no longer take it
+// past the bound: at the pixel cap in code blocks of 4 x 4 (some 3.4 GB of records), they are
+// refused with the message by the search and by the whole decode, within the bound.
+TEST_F(Jpeg2000Codec, HeadersReadOtherwiseStillKeepTheLibraryWithinTheBound) {
+  gui::testing::TempDir dir;
+  const std::string atTheCap = GrownToThePixelCap(CompressedGrey(dir, 64, 64, "-b 4,4 -n 3"));
+  const struct {
+    const char* name;
+    std::string stream;
+  } cases[] = {
+      {"component style before the main one", ComponentStyleBeforeTheMainOne(atTheCap)},
+      {"component style inside an unknown segment", ComponentStyleInsideAnUnknownSegment(atTheCap)},
+      {"short code stream box", InAShortCodeStreamBox(atTheCap)},
+  };
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer cannot run under a low address-space limit";
+#else
+  for (const auto& c : cases)
+    for (const bool sampled : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (sampled ? ", sampled" : ", whole"));
+      EXPECT_EQ(LoadWithinAddressSpace(Codec(), c.stream, sampled, MaxJpeg2000LibraryBytes + (int64_t(256) << 20)),
+                TBoundedLoad::RefusedForMemory);
+    }
 #endif
+}
+
+// A tiled stream with junk in place of its end marker, which the library's tool refuses: the
+// search, reading the tiles apart, refuses it as the whole decode does; with the marker, or
+// junk after it, every load draws it.
+TEST_F(Jpeg2000Codec, TiledStreamsEndWithTheirMarkerForEveryLoad) {
+  gui::testing::TempDir dir;
+  const std::string stream = CompressedGrey(dir, 64, 64, "-t 32,32");
+  ASSERT_EQ(stream.substr(stream.size() - 2), "\xFF\xD9");
+  const struct {
+    const char* name;
+    std::string stream;
+    bool valid;
+  } cases[] = {
+      {"as made", stream, true},
+      {"junk in place of the end marker", stream.substr(0, stream.size() - 2) + "\x12\x34", false},
+      {"junk after the end marker", stream + "\x12\x34", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("tiled.j2k", c.stream);
+    EXPECT_EQ(RunTool(std::string(Decompressor) + " -i '" + path + "' -o '" + path + ".pgm'", dir / "log"), c.valid);
+    for (const bool sampled : {false, true}) {
+      SCOPED_TRACE(sampled ? "sampled" : "whole");
+      gui::TStretchSampling sampling(16, 16, int64_t(1) << 27);
+      std::optional<TSampledLoad> load;
+      if (sampled) load.emplace(sampling);
+      gui::TMemoryStream source;
+      Fill(source, c.stream);
+      Images images;
+      EXPECT_EQ(Codec().LoadImagesFromStream(source, images.list, true), c.valid);
+    }
+  }
 }
