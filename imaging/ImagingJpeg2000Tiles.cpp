@@ -7,9 +7,9 @@ namespace imaging::jpeg2000 {
 namespace {
 
 // Markers and the fixed sizes around them.
-constexpr uint64_t StartOfTile = 0xFF90, EndOfCodeStream = 0xFFD9, PackedHeadersMain = 0xFF60,
+constexpr uint64_t EndOfCodeStream = 0xFFD9, PackedHeadersMain = 0xFF60,
                    TilePartLengths = 0xFF55, PacketLengthsMain = 0xFF57, Comment = 0xFF64;
-constexpr size_t StartOfTileBytes = 12, SmallestTilePart = 14, StartBytes = 2, BoxHeaderBytes = 8;
+constexpr size_t SmallestTilePart = 14, StartBytes = 2, BoxHeaderBytes = 8;
 // Where the size segment's fields lie in the main header (after the stream's start marker).
 constexpr size_t PictureEnd = 8, PictureOrigin = 16, TileOrigin = 32;
 

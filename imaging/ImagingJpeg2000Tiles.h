@@ -14,6 +14,10 @@
 
 namespace imaging::jpeg2000 {
 
+// The start-of-tile marker, and the bytes of its segment.
+inline constexpr uint64_t StartOfTile = 0xFF90;
+inline constexpr size_t StartOfTileBytes = 12;
+
 uint64_t BigEndian(std::span<const uint8_t> data, size_t at, size_t bytes);
 
 // The bytes of the source from `at` (counted from the source's start) that lie within its
