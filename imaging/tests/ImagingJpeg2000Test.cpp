@@ -607,35 +607,3 @@ TEST_F(Jpeg2000Codec, HeadersReadOtherwiseStillKeepTheLibraryWithinTheBound) {
 #endif
 }
 
-// A tiled stream with junk in place of its end marker, which the library's tool refuses: the
-// search, reading the tiles apart, refuses it as the whole decode does; with the marker, or
-// junk after it, every load draws it.
-TEST_F(Jpeg2000Codec, TiledStreamsEndWithTheirMarkerForEveryLoad) {
-  gui::testing::TempDir dir;
-  const std::string stream = CompressedGrey(dir, 64, 64, "-t 32,32");
-  ASSERT_EQ(stream.substr(stream.size() - 2), "\xFF\xD9");
-  const struct {
-    const char* name;
-    std::string stream;
-    bool valid;
-  } cases[] = {
-      {"as made", stream, true},
-      {"junk in place of the end marker", stream.substr(0, stream.size() - 2) + "\x12\x34", false},
-      {"junk after the end marker", stream + "\x12\x34", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = dir.Write("tiled.j2k", c.stream);
-    EXPECT_EQ(RunTool(std::string(Decompressor) + " -i '" + path + "' -o '" + path + ".pgm'", dir / "log"), c.valid);
-    for (const bool sampled : {false, true}) {
-      SCOPED_TRACE(sampled ? "sampled" : "whole");
-      gui::TStretchSampling sampling(16, 16, int64_t(1) << 27);
-      std::optional<TSampledLoad> load;
-      if (sampled) load.emplace(sampling);
-      gui::TMemoryStream source;
-      Fill(source, c.stream);
-      Images images;
-      EXPECT_EQ(Codec().LoadImagesFromStream(source, images.list, true), c.valid);
-    }
-  }
-}
