@@ -607,3 +607,42 @@ TEST_F(Jpeg2000Codec, HeadersReadOtherwiseStillKeepTheLibraryWithinTheBound) {
 #endif
 }
 
+
+// After a tiled stream's last tile-part the library reads one marker more: the end marker, or
+// two bytes of anything but a tile-part's that end the stream; it refuses anything else. The
+// search, which reads the tiles apart, comes to the same verdict as the whole decode and the
+// library's tool on each.
+TEST_F(Jpeg2000Codec, WhatFollowsTheLastTilePartHasOneVerdictForEveryLoad) {
+  gui::testing::TempDir dir;
+  const std::string stream = CompressedGrey(dir, 64, 64, "-t 32,32");
+  ASSERT_EQ(stream.substr(stream.size() - 2), "\xFF\xD9");
+  const std::string tiles = stream.substr(0, stream.size() - 2);
+  const struct {
+    const char* name;
+    std::string stream;
+    bool valid;
+  } cases[] = {
+      {"as made", stream, true},
+      {"junk after the end marker", stream + std::string(100, '\x12'), true},
+      {"two bytes of junk in place of the end marker", tiles + "\x12\x34", true},
+      {"a start of tile in place of the end marker", tiles + "\xFF\x90", false},
+      {"junk in place of the end marker", tiles + std::string(100, '\x12'), false},
+      {"junk before the end marker", tiles + "\x12\x34\xFF\xD9", false},
+      {"no end marker", tiles, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("tiled.j2k", c.stream);
+    EXPECT_EQ(RunTool(std::string(Decompressor) + " -i '" + path + "' -o '" + path + ".pgm'", dir / "log"), c.valid);
+    for (const bool sampled : {false, true}) {
+      SCOPED_TRACE(sampled ? "sampled" : "whole");
+      gui::TStretchSampling sampling(16, 16, int64_t(1) << 27);
+      std::optional<TSampledLoad> load;
+      if (sampled) load.emplace(sampling);
+      gui::TMemoryStream source;
+      Fill(source, c.stream);
+      Images images;
+      EXPECT_EQ(Codec().LoadImagesFromStream(source, images.list, true), c.valid);
+    }
+  }
+}
