@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "imaging/ImagingAllocationBudget.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingSampledLoad.h"
 #include "imaging/tests/ImagingTestSupport.h"
@@ -17,11 +18,12 @@ namespace imaging::testing {
 
 // How a load by `codec` of `stream` (sampled for the search, or whole) ended in a child whose
 // address space may grow by `headroom` bytes alone: what a decode holds, measured where the
-// sanitizers are not (they reserve more address space than any such limit allows).
+// sanitizers are not (they reserve more address space than any such limit allows). A
+// `budget` lower than the codec's own is opened around the load where given.
 enum class TBoundedLoad { RefusedForMemory = 0, Loaded = 1, OtherMessage = 2, Failed = 3 };
 
 inline TBoundedLoad LoadWithinAddressSpace(TImageFileFormat& codec, const std::string& stream, bool sampled,
-                                           int64_t headroom) {
+                                           int64_t headroom, int64_t budget = 0) {
   const pid_t child = fork();
   if (child < 0) return TBoundedLoad::Failed;
   if (child == 0) {
@@ -42,6 +44,8 @@ inline TBoundedLoad LoadWithinAddressSpace(TImageFileFormat& codec, const std::s
       gui::TStretchSampling sampling(200, 200, int64_t(1) << 27);
       std::optional<TSampledLoad> load;
       if (sampled) load.emplace(sampling);
+      std::optional<TAllocationBudget> lower;
+      if (budget) lower.emplace(budget);
       codec.LoadImagesFromStream(source, images.list, true);
       result = TBoundedLoad::Loaded;
     } catch (const EImagingError& e) {

@@ -433,13 +433,12 @@ TEST_F(Jpeg2000Codec, LibraryRecordsArePredictedFromTheHeaders) {
   }
 }
 
-// The code stream of one tile grown to 11585 x 11585, within the pixel cap, and its data to
+// The code stream of one tile grown to 11585 x 11585, within the pixel cap (or to `side`), and its data to
 // what a picture that large may hold (the tile-part runs to the end). Its packets are those of
 // the small picture: they decode alike where they are empty.
-std::string GrownToThePixelCap(std::string stream) {
-  constexpr uint32_t Side = 11585;
+std::string GrownToThePixelCap(std::string stream, uint32_t side = 11585) {
   for (const size_t at : {8, 12, 24, 28})
-    for (int i = 0; i < 4; ++i) stream[at + size_t(i)] = char(Side >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) stream[at + size_t(i)] = char(side >> (24 - 8 * i));
   const size_t tilePart = stream.find("\xFF\x90\x00\x0A");
   EXPECT_NE(tilePart, std::string::npos);
   std::fill_n(stream.begin() + std::ptrdiff_t(tilePart + 6), 4, '\0');
@@ -582,18 +581,24 @@ TEST_F(Jpeg2000Codec, TheLibrarysAllocationsAreChargedToTheLoadsBudget) {
 }
 
 // Headers that the library reads otherwise than their other reader does no longer take it
-// past the bound: at the pixel cap in code blocks of 4 x 4 (some 3.4 GB of records), they are
-// refused with the message by the search and by the whole decode, within the bound.
+// past the bound, nor past a lower budget around the load: in code blocks of 4 x 4, they are
+// refused with the message by the search and by the whole decode, within the budget. At
+// 2048 x 2048 (some 110 MB of records) under a budget of 48 MB, and at the pixel cap (some
+// 3.4 GB) under the load's own bound, with nothing predicted from the headers.
 TEST_F(Jpeg2000Codec, HeadersReadOtherwiseStillKeepTheLibraryWithinTheBound) {
   gui::testing::TempDir dir;
-  const std::string atTheCap = GrownToThePixelCap(CompressedGrey(dir, 64, 64, "-b 4,4 -n 3"));
+  const std::string small = CompressedGrey(dir, 64, 64, "-b 4,4 -n 3");
+  const std::string grown = GrownToThePixelCap(small, 2048);
+  constexpr int64_t Budget = int64_t(48) << 20;
   const struct {
     const char* name;
     std::string stream;
+    int64_t budget;  // around the load; 0 for none but its own
   } cases[] = {
-      {"component style before the main one", ComponentStyleBeforeTheMainOne(atTheCap)},
-      {"component style inside an unknown segment", ComponentStyleInsideAnUnknownSegment(atTheCap)},
-      {"short code stream box", InAShortCodeStreamBox(atTheCap)},
+      {"component style before the main one", ComponentStyleBeforeTheMainOne(grown), Budget},
+      {"component style inside an unknown segment", ComponentStyleInsideAnUnknownSegment(grown), Budget},
+      {"short code stream box", InAShortCodeStreamBox(grown), Budget},
+      {"short code stream box at the pixel cap", InAShortCodeStreamBox(GrownToThePixelCap(small)), 0},
   };
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer cannot run under a low address-space limit";
@@ -601,12 +606,12 @@ TEST_F(Jpeg2000Codec, HeadersReadOtherwiseStillKeepTheLibraryWithinTheBound) {
   for (const auto& c : cases)
     for (const bool sampled : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (sampled ? ", sampled" : ", whole"));
-      EXPECT_EQ(LoadWithinAddressSpace(Codec(), c.stream, sampled, MaxJpeg2000LibraryBytes + (int64_t(256) << 20)),
+      const int64_t bound = c.budget ? c.budget : MaxJpeg2000LibraryBytes;
+      EXPECT_EQ(LoadWithinAddressSpace(Codec(), c.stream, sampled, bound + (int64_t(256) << 20), c.budget),
                 TBoundedLoad::RefusedForMemory);
     }
 #endif
 }
-
 
 // After a tiled stream's last tile-part the library reads one marker more: the end marker, or
 // two bytes of anything but a tile-part's that end the stream; it refuses anything else. The
