@@ -573,8 +573,9 @@ struct TBand {
   uint32_t Low, High;
 };
 
-// The picked rows of the picture in bands of at most BandRows grid rows.
-std::vector<TBand> BandsOf(const opj_image_t& header, const TGridArea& picture, const TPixelPick& pick) {
+// The picked rows of the picture in bands of at most `bandRows` grid rows.
+std::vector<TBand> BandsOf(const opj_image_t& header, const TGridArea& picture, const TPixelPick& pick,
+                           int64_t bandRows = BandRows) {
   std::vector<TComponentSpan> rows;
   for (OPJ_UINT32 i = 0; i < header.numcomps; ++i)
     rows.push_back(SpanOf(picture.Y0, picture.Y1, std::max<OPJ_UINT32>(header.comps[i].dy, 1)));
@@ -582,7 +583,7 @@ std::vector<TBand> BandsOf(const opj_image_t& header, const TGridArea& picture, 
   const int32_t targetRows = int32_t(pick.Rows.size());
   for (int32_t first = 0, last; first < targetRows; first = last) {
     TBand band{first, first, picture.Y1, picture.Y0};
-    for (last = first; last < targetRows && pick.Rows[size_t(last)] - pick.Rows[size_t(first)] < BandRows; ++last) {
+    for (last = first; last < targetRows && pick.Rows[size_t(last)] - pick.Rows[size_t(first)] < bandRows; ++last) {
       const int y = pick.Rows[size_t(last)];
       band.Low = std::min(band.Low, picture.Y0 + uint32_t(y));
       band.High = std::max(band.High, picture.Y0 + uint32_t(y) + 1);
@@ -611,20 +612,34 @@ bool HoldsArea(const opj_image_t& image, const TGridArea& area) {
   return true;
 }
 
+// What the areas of a tile may hold beside the tile's `records`. Records that take more than
+// half the area bytes are what the tile needs, and each strip builds them anew (as long as
+// decoding a small area, and of the tile's packets): the areas then take what the records
+// leave of what a load may need beside the bound, so that as few as can be do.
+int64_t AreaRoom(int64_t records) {
+  return records > MaxJpeg2000AreaBytes / 2
+             ? std::max(MaxJpeg2000AreaBytes, MaxJpeg2000LibraryBytes - MaxJpeg2000AreaBytes - records)
+             : MaxJpeg2000AreaBytes - records;
+}
+
 // The columns of each strip of `tile` that keep what the library holds within the bound, the
-// tile's `records` with it. Records that take more than half the bound are what the tile
-// needs, and each strip builds them anew (as long as decoding a small area, and of the
-// tile's packets): the strips then take what the records leave of what a load may need
-// beside the bound, so that as few as can be do.
+// tile's `records` with it.
 int64_t StripColumns(const TGridArea& tile, OPJ_UINT32 components, int64_t records) {
   const int64_t width = int64_t(tile.X1) - tile.X0;
   const int64_t perColumn = int64_t(components) * (ColumnBytes + AreaBytesPerSample * BandRows);
-  const int64_t room = records > MaxJpeg2000AreaBytes / 2
-                           ? std::max(MaxJpeg2000AreaBytes, MaxJpeg2000LibraryBytes - MaxJpeg2000AreaBytes - records)
-                           : MaxJpeg2000AreaBytes - records;
-  const int64_t most = std::max(room / perColumn, FewestStripColumns);
+  const int64_t most = std::max(AreaRoom(records) / perColumn, FewestStripColumns);
   const int64_t strips = (width + most - 1) / most;
   return (width + strips - 1) / strips;
+}
+
+// The grid rows of each band of a tile read in strips of `columns`: BandRows, or as many as
+// the room beside records that are what the tile needs holds. Every area has the library read
+// all the tile's packet headers anew, which with such records costs about as much as decoding
+// the samples: fewer, taller bands keep the whole at about the cost of one decode.
+int64_t BandRowsOf(int64_t columns, OPJ_UINT32 components, int64_t records) {
+  if (records <= MaxJpeg2000AreaBytes / 2) return BandRows;
+  const int64_t room = AreaRoom(records) - int64_t(components) * columns * ColumnBytes;
+  return std::max(BandRows, room / (int64_t(components) * columns * AreaBytesPerSample));
 }
 
 // What the headers say of a tile that a load decodes in parts: its components; the library's
@@ -861,9 +876,13 @@ bool DecodeUnderBudget(const TImagingIOTable& io, TImagingHandle handle, TConten
   std::optional<int64_t> read;
   if (tiles)
     read = DecodeTilesApart(source, content, *tiles, *records, !palette, decoder, BandsOf(header, picture, pick), fill);
-  else if (inParts)
-    read = DecodeInAreas(source, content, decoder, !palette && records && records->Grid().Tiles < 2, picture,
-                         TileCoding(coding, 0, components), picture, BandsOf(header, picture, pick), fill);
+  else if (inParts) {
+    const bool oneTile = !palette && records && records->Grid().Tiles < 2;
+    const TTileCoding tile = TileCoding(coding, 0, components);
+    const int64_t columns = oneTile ? StripColumns(picture, components, tile.Records) : width;
+    read = DecodeInAreas(source, content, decoder, oneTile, picture, tile, picture,
+                         BandsOf(header, picture, pick, BandRowsOf(columns, components, tile.Records)), fill);
+  }
   else
     read = DecodeWhole(decoder, picture, rows, fill);
   // Parts the library cannot decode, or decodes otherwise than the whole, leave the verdict
