@@ -16,6 +16,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -578,6 +579,36 @@ TEST_F(Jpeg2000Codec, TheLibrarysAllocationsAreChargedToTheLoadsBudget) {
         EXPECT_LE(budget.Held(), 0) << "what the load held is let go";
       }
     }
+}
+
+// A budget is its thread's own: loads on two threads at once, one under a budget its picture's
+// records pass, are refused and drawn each as alone, again and again.
+TEST_F(Jpeg2000Codec, EachThreadsLoadsAreChargedToItsOwnBudget) {
+  gui::testing::TempDir dir;
+  const std::string stream = CompressedGrey(dir, 128, 128, "-b 4,4 -n 3");
+  // Each with a codec of its own, as the search's threads have.
+  const auto loads = [&](int64_t limit, int& refused, int& drawn) {
+    TJpeg2000FileFormat codec;
+    for (int i = 0; i < 8; ++i) {
+      const TAllocationBudget budget(limit);
+      gui::TMemoryStream source;
+      Fill(source, stream);
+      Images images;
+      try {
+        if (codec.LoadImagesFromStream(source, images.list, true)) ++drawn;
+      } catch (const EImagingError&) {
+        ++refused;
+      }
+    }
+  };
+  int tightRefused = 0, tightDrawn = 0, ampleRefused = 0, ampleDrawn = 0;
+  std::thread tight([&] { loads(int64_t(256) << 10, tightRefused, tightDrawn); });
+  std::thread ample([&] { loads(int64_t(64) << 20, ampleRefused, ampleDrawn); });
+  tight.join();
+  ample.join();
+  EXPECT_EQ(tightRefused, 8);
+  EXPECT_EQ(ampleDrawn, 8);
+  EXPECT_EQ(tightDrawn + ampleRefused, 0);
 }
 
 // Headers that the library reads otherwise than their other reader does no longer take it
