@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingAllocationBudget.h"
 #include "imaging/ImagingBytes.h"
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingColors.h"
@@ -525,8 +526,9 @@ bool OpenDecoder(const TSource& source, TContent content, TDecoder& decoder) {
   decoder.Codec.reset(opj_create_decompress(content == TContent::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
+  // On the calling thread alone, where the decode's allocation budget is open.
   if (!decoder.Codec || !opj_setup_decoder(decoder.Codec.get(), &parameters) ||
-      !opj_decoder_set_strict_mode(decoder.Codec.get(), OPJ_TRUE))
+      !opj_decoder_set_strict_mode(decoder.Codec.get(), OPJ_TRUE) || !opj_codec_set_threads(decoder.Codec.get(), 0))
     return false;
   // The library's buffer need not pass the source: a tile's stream may be a few bytes.
   constexpr int64_t SmallestChunk = 4096;
@@ -571,8 +573,9 @@ struct TBand {
   uint32_t Low, High;
 };
 
-// The picked rows of the picture in bands of at most BandRows grid rows.
-std::vector<TBand> BandsOf(const opj_image_t& header, const TGridArea& picture, const TPixelPick& pick) {
+// The picked rows of the picture in bands of at most `bandRows` grid rows.
+std::vector<TBand> BandsOf(const opj_image_t& header, const TGridArea& picture, const TPixelPick& pick,
+                           int64_t bandRows = BandRows) {
   std::vector<TComponentSpan> rows;
   for (OPJ_UINT32 i = 0; i < header.numcomps; ++i)
     rows.push_back(SpanOf(picture.Y0, picture.Y1, std::max<OPJ_UINT32>(header.comps[i].dy, 1)));
@@ -580,7 +583,7 @@ std::vector<TBand> BandsOf(const opj_image_t& header, const TGridArea& picture, 
   const int32_t targetRows = int32_t(pick.Rows.size());
   for (int32_t first = 0, last; first < targetRows; first = last) {
     TBand band{first, first, picture.Y1, picture.Y0};
-    for (last = first; last < targetRows && pick.Rows[size_t(last)] - pick.Rows[size_t(first)] < BandRows; ++last) {
+    for (last = first; last < targetRows && pick.Rows[size_t(last)] - pick.Rows[size_t(first)] < bandRows; ++last) {
       const int y = pick.Rows[size_t(last)];
       band.Low = std::min(band.Low, picture.Y0 + uint32_t(y));
       band.High = std::max(band.High, picture.Y0 + uint32_t(y) + 1);
@@ -609,20 +612,34 @@ bool HoldsArea(const opj_image_t& image, const TGridArea& area) {
   return true;
 }
 
+// What the areas of a tile may hold beside the tile's `records`. Records that take more than
+// half the area bytes are what the tile needs, and each strip builds them anew (as long as
+// decoding a small area, and of the tile's packets): the areas then take what the records
+// leave of what a load may need beside the bound, so that as few as can be do.
+int64_t AreaRoom(int64_t records) {
+  return records > MaxJpeg2000AreaBytes / 2
+             ? std::max(MaxJpeg2000AreaBytes, MaxJpeg2000LibraryBytes - MaxJpeg2000AreaBytes - records)
+             : MaxJpeg2000AreaBytes - records;
+}
+
 // The columns of each strip of `tile` that keep what the library holds within the bound, the
-// tile's `records` with it. Records that take more than half the bound are what the tile
-// needs, and each strip builds them anew (as long as decoding a small area, and of the
-// tile's packets): the strips then take what the records leave of what a load may need
-// beside the bound, so that as few as can be do.
+// tile's `records` with it.
 int64_t StripColumns(const TGridArea& tile, OPJ_UINT32 components, int64_t records) {
   const int64_t width = int64_t(tile.X1) - tile.X0;
   const int64_t perColumn = int64_t(components) * (ColumnBytes + AreaBytesPerSample * BandRows);
-  const int64_t room = records > MaxJpeg2000AreaBytes / 2
-                           ? std::max(MaxJpeg2000AreaBytes, MaxJpeg2000LibraryBytes - MaxJpeg2000AreaBytes - records)
-                           : MaxJpeg2000AreaBytes - records;
-  const int64_t most = std::max(room / perColumn, FewestStripColumns);
+  const int64_t most = std::max(AreaRoom(records) / perColumn, FewestStripColumns);
   const int64_t strips = (width + most - 1) / most;
   return (width + strips - 1) / strips;
+}
+
+// The grid rows of each band of a tile read in strips of `columns`: BandRows, or as many as
+// the room beside records that are what the tile needs holds. Every area has the library read
+// all the tile's packet headers anew, which with such records costs about as much as decoding
+// the samples: fewer, taller bands keep the whole at about the cost of one decode.
+int64_t BandRowsOf(int64_t columns, OPJ_UINT32 components, int64_t records) {
+  if (records <= MaxJpeg2000AreaBytes / 2) return BandRows;
+  const int64_t room = AreaRoom(records) - int64_t(components) * columns * ColumnBytes;
+  return std::max(BandRows, room / (int64_t(components) * columns * AreaBytesPerSample));
 }
 
 // What the headers say of a tile that a load decodes in parts: its components; the library's
@@ -791,54 +808,25 @@ bool SplitTiles(const TSource& source, TContent content, const TBox& stream, con
   return true;
 }
 
-}  // namespace
-
-TJpeg2000FileFormat::TJpeg2000FileFormat() {
-  FName = "JPEG 2000 Image";
-  FCanLoad = true;
-  FCanSave = true;
-  FIsMultiImage = false;
-  using F = TDataFormat;
-  FSaveFormats = {F::Gray8, F::A8Gray8, F::Gray16, F::A16Gray16, F::R8G8B8, F::A8R8G8B8, F::R16G16B16, F::A16R16G16B16};
-  ParseMasks("*.jp2,*.j2k,*.j2c,*.jpx,*.jpc");
-  AddImagingOption(Jpeg2000QualityOption, &FQuality);
-  AddImagingOption(Jpeg2000CodeStreamOnlyOption, &FCodeStreamOnly);
-  AddImagingOption(Jpeg2000LosslessCompressionOption, &FLosslessCompression);
-}
-
-bool TJpeg2000FileFormat::MatchesContent(TImagingHandle handle) {
-  GetCurrentIO(FIO);
-  return handle && DetectContent(FIO, handle) != TContent::None;
-}
-
-void TJpeg2000FileFormat::ValidateOptions() {
-  if (FQuality < 1 || FQuality > 100) FQuality = DefaultJpeg2000Quality;
-}
-
-bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {
-  GetCurrentIO(FIO);
-  const TContent content = DetectContent(FIO, handle);
-  if (content == TContent::None) return false;
-
-  const int64_t start = FIO.CurrentPosition(handle);
-  const int64_t size = SourceSize(FIO, handle) - start;
-  if (size <= 0) return false;
-  const std::optional<TBox> stream = CodeStreamOf(FIO, handle, start, size, content);
-  if (stream && TooShortForItsTiles(FIO, handle, start, size, *stream)) return false;
+// The picture of the source's `size` bytes from `start` (its code stream `stream` where
+// one was found) decoded under the load's `budget`.
+bool DecodeUnderBudget(const TImagingIOTable& io, TImagingHandle handle, TContent content, int64_t start,
+                       int64_t size, const std::optional<TBox>& stream, const TAllocationBudget& budget,
+                       TDynImageDataArray& images) {
   // Without headers it can read the library judges the stream.
   const std::optional<TCodingRecords> records =
-      stream ? TCodingRecords::Read(FIO, handle, start, stream->Start, stream->End) : std::nullopt;
+      stream ? TCodingRecords::Read(io, handle, start, stream->Start, stream->End) : std::nullopt;
   if (records) RefuseWhatNeedsTooMuch(*records);
 
   // A sampled load reads a picture of several tiles one tile at a time; the header of the
   // first tile's stream stands for the picture's.
-  const TSource source{&FIO, handle, start, size};
+  const TSource source{&io, handle, start, size};
   gui::TStretchSampling* sampling = TSampledLoad::Current();
   std::optional<TTileLayout> tiles;
   if (sampling && records && !SplitTiles(source, content, *stream, *records, tiles)) return false;
   // The library applies a JP2 palette on the first area a decompressor decodes, and the next
   // area comes out of the palette's indexes: each area has a decompressor of its own.
-  const bool palette = content == TContent::JP2 && HasPalette(FIO, handle, start, size);
+  const bool palette = content == TContent::JP2 && HasPalette(io, handle, start, size);
   std::optional<std::vector<TPiece>> firstTile;
   TSource opened = source;
   if (tiles) {
@@ -888,20 +876,75 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   std::optional<int64_t> read;
   if (tiles)
     read = DecodeTilesApart(source, content, *tiles, *records, !palette, decoder, BandsOf(header, picture, pick), fill);
-  else if (inParts)
-    read = DecodeInAreas(source, content, decoder, !palette && records && records->Grid().Tiles < 2, picture,
-                         TileCoding(coding, 0, components), picture, BandsOf(header, picture, pick), fill);
+  else if (inParts) {
+    const bool oneTile = !palette && records && records->Grid().Tiles < 2;
+    const TTileCoding tile = TileCoding(coding, 0, components);
+    const int64_t columns = oneTile ? StripColumns(picture, components, tile.Records) : width;
+    read = DecodeInAreas(source, content, decoder, oneTile, picture, tile, picture,
+                         BandsOf(header, picture, pick, BandRowsOf(columns, components, tile.Records)), fill);
+  }
   else
     read = DecodeWhole(decoder, picture, rows, fill);
   // Parts the library cannot decode, or decodes otherwise than the whole, leave the verdict
   // and the pixels to the whole decode.
+  // A part refused by the budget would be refused whole too.
+  if (!read) budget.RefuseIfExceeded(width, height);
   if (!read && (tiles || inParts))
     read = DecodeWholeInstead(source, content, decoder, components, coding, picture, rows, fill);
   if (!read) return false;
   fill.Finish();
-  FIO.SeekTo(handle, start + int64_t(*read), SeekFromBeginning);
+  io.SeekTo(handle, start + int64_t(*read), SeekFromBeginning);
   return true;
 }
+
+
+}  // namespace
+
+TJpeg2000FileFormat::TJpeg2000FileFormat() {
+  FName = "JPEG 2000 Image";
+  FCanLoad = true;
+  FCanSave = true;
+  FIsMultiImage = false;
+  using F = TDataFormat;
+  FSaveFormats = {F::Gray8, F::A8Gray8, F::Gray16, F::A16Gray16, F::R8G8B8, F::A8R8G8B8, F::R16G16B16, F::A16R16G16B16};
+  ParseMasks("*.jp2,*.j2k,*.j2c,*.jpx,*.jpc");
+  AddImagingOption(Jpeg2000QualityOption, &FQuality);
+  AddImagingOption(Jpeg2000CodeStreamOnlyOption, &FCodeStreamOnly);
+  AddImagingOption(Jpeg2000LosslessCompressionOption, &FLosslessCompression);
+}
+
+bool TJpeg2000FileFormat::MatchesContent(TImagingHandle handle) {
+  GetCurrentIO(FIO);
+  return handle && DetectContent(FIO, handle) != TContent::None;
+}
+
+void TJpeg2000FileFormat::ValidateOptions() {
+  if (FQuality < 1 || FQuality > 100) FQuality = DefaultJpeg2000Quality;
+}
+
+bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {
+  GetCurrentIO(FIO);
+  const TContent content = DetectContent(FIO, handle);
+  if (content == TContent::None) return false;
+
+  const int64_t start = FIO.CurrentPosition(handle);
+  const int64_t size = SourceSize(FIO, handle) - start;
+  if (size <= 0) return false;
+  const std::optional<TBox> stream = CodeStreamOf(FIO, handle, start, size, content);
+  if (stream && TooShortForItsTiles(FIO, handle, start, size, *stream)) return false;
+  // Whatever the headers below predict, the library holds no more than the bound: past it, its
+  // allocations fail and the picture is refused as needing too much.
+  const TAllocationBudget budget(MaxJpeg2000LibraryBytes);
+  std::optional<TGridArea> declared;
+  if (stream)
+    if (const std::optional<TTileGrid> grid = TileGridOf(ReadAt(FIO, handle, start, size, stream->Start, 42)))
+      declared = grid->Picture;
+  if (DecodeUnderBudget(FIO, handle, content, start, size, stream, budget, images)) return true;
+  const TGridArea picture = declared.value_or(TGridArea{});
+  budget.RefuseIfExceeded(int64_t(picture.X1) - picture.X0, int64_t(picture.Y1) - picture.Y0);
+  return false;
+}
+
 
 void TJpeg2000FileFormat::ConvertForSave(TImageData& image, const TDataFormatInfo& info) {
   using F = TDataFormat;

@@ -4,6 +4,7 @@
 // formats as JP2 files or raw code streams, lossy at a rate derived from a quality, or lossless.
 #include <cstdint>
 
+#include "imaging/ImagingAllocationBudget.h"
 #include "imaging/ImagingFileFormat.h"
 
 namespace imaging {
@@ -14,10 +15,11 @@ namespace imaging {
 // stay within it, unless the tile is so large that its own records pass it: those areas hold
 // what the tile needs.
 inline constexpr int64_t MaxJpeg2000AreaBytes = int64_t(32) << 20;
-// The most a load may need of the library for one picture, with the records it keeps for the
-// code blocks of a tile, predicted from the code stream's headers: a picture that would need
-// more is refused before the library allocates them, whichever way it is read.
-inline constexpr int64_t MaxJpeg2000LibraryBytes = int64_t(1) << 30;
+// The most a load may need of the library for one picture. Every decode runs under an
+// allocation budget of this much (ImagingAllocationBudget.h), past which it is refused; a
+// picture whose headers predict more, with the records the library keeps for the code blocks
+// of a tile, is refused before the library allocates them, whichever way it is read.
+inline constexpr int64_t MaxJpeg2000LibraryBytes = MaxDecodeBytes;
 
 class TJpeg2000FileFormat : public TImageFileFormat {
   QUORVEX_CLASS(TJpeg2000FileFormat, TImageFileFormat)

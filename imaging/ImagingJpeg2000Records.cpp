@@ -8,8 +8,8 @@ namespace imaging::jpeg2000 {
 
 namespace {
 
-constexpr uint64_t StartOfTile = 0xFF90, StartOfData = 0xFF93, CodingStyle = 0xFF52, ComponentCodingStyle = 0xFF53;
-constexpr int64_t SizeSegmentStart = 2, ComponentsAt = 40, StartOfTileBytes = 12;
+constexpr uint64_t StartOfData = 0xFF93, CodingStyle = 0xFF52, ComponentCodingStyle = 0xFF53;
+constexpr int64_t SizeSegmentStart = 2, ComponentsAt = 40;
 constexpr uint32_t MostComponents = 16384;
 constexpr uint8_t NoPrecincts = 15;
 
@@ -129,14 +129,14 @@ std::optional<TCodingRecords> TCodingRecords::Read(const TImagingIOTable& io, TI
       readStyles(codeStream + SizeSegmentStart + int64_t(siz.size()), size, StartOfTile, records.FMain);
   if (!at || !records.FMain.All) return std::nullopt;
   // Each tile-part's header; the walk ends where the tile-parts do, or break off.
-  while (size - *at >= StartOfTileBytes) {
+  while (size - *at >= int64_t(StartOfTileBytes)) {
     const std::vector<uint8_t> sot = ReadAt(io, handle, start, size, *at, size_t(StartOfTileBytes));
     if (sot.size() < size_t(StartOfTileBytes) || BigEndian(sot, 0, 2) != StartOfTile) break;
     const uint64_t tile = BigEndian(sot, 4, 2), length = BigEndian(sot, 6, 4);
     if (tile >= records.FGrid.Tiles || (length != 0 && length < uint64_t(StartOfTileBytes))) break;
     const int64_t end = length != 0 ? std::min(size, *at + int64_t(length)) : size;
     TStyles styles;
-    const bool complete = readStyles(*at + StartOfTileBytes, end, StartOfData, styles).has_value();
+    const bool complete = readStyles(*at + int64_t(StartOfTileBytes), end, StartOfData, styles).has_value();
     if (styles.All || !styles.Components.empty()) {
       TStyles& kept = records.FTiles[tile];
       if (styles.All) kept.All = styles.All;

@@ -7,9 +7,9 @@ namespace imaging::jpeg2000 {
 namespace {
 
 // Markers and the fixed sizes around them.
-constexpr uint64_t StartOfTile = 0xFF90, EndOfCodeStream = 0xFFD9, PackedHeadersMain = 0xFF60,
+constexpr uint64_t EndOfCodeStream = 0xFFD9, PackedHeadersMain = 0xFF60,
                    TilePartLengths = 0xFF55, PacketLengthsMain = 0xFF57, Comment = 0xFF64;
-constexpr size_t StartOfTileBytes = 12, SmallestTilePart = 14, StartBytes = 2, BoxHeaderBytes = 8;
+constexpr size_t SmallestTilePart = 14, StartBytes = 2, BoxHeaderBytes = 8;
 // Where the size segment's fields lie in the main header (after the stream's start marker).
 constexpr size_t PictureEnd = 8, PictureOrigin = 16, TileOrigin = 32;
 
@@ -88,8 +88,9 @@ TTileScan ScanTileParts(const TImagingIOTable& io, TImagingHandle handle, int64_
   }
   if (layout.MainHeader.size() < TileOrigin + 8 || BigEndian(layout.MainHeader, 0, 4) != 0xFF4FFF51)
     return TTileScan::Unsplittable;
-  // The tile-parts, each checked as the library checks it. It reads no further once every
-  // tile has the tile-parts it counts, and refuses a stream that ends without its marker.
+  // The tile-parts, each checked as the library checks it. Once every tile has the tile-parts
+  // it counts it reads one marker more and no further; it refuses a stream that ends without
+  // its end marker, or has anything else before it.
   std::vector<uint16_t> seen(size_t(tiles), 0);
   std::vector<uint8_t> counts(size_t(tiles), 0);
   uint64_t complete = 0;
@@ -100,9 +101,14 @@ TTileScan ScanTileParts(const TImagingIOTable& io, TImagingHandle handle, int64_
       if (end == size) return TTileScan::Damaged;
       break;
     }
-    if (complete == tiles) break;
     const std::vector<uint8_t> sot = ReadAt(io, handle, start, size, at, StartOfTileBytes);
     if (sot.size() >= 2 && BigEndian(sot, 0, 2) == EndOfCodeStream) break;
+    if (complete == tiles) {
+      // The library then reads one more marker: any but a tile-part's ends the stream where it
+      // is its last two bytes; with more after it, it must be the end marker.
+      if (at + 2 == size && BigEndian(sot, 0, 2) != StartOfTile) break;
+      return TTileScan::Damaged;
+    }
     // Whatever else follows, and empty tile-parts, are left to the library.
     if (sot.size() < StartOfTileBytes || BigEndian(sot, 0, 2) != StartOfTile) return TTileScan::Unsplittable;
     const uint64_t tile = BigEndian(sot, 4, 2), length = BigEndian(sot, 6, 4);

@@ -14,6 +14,10 @@
 
 namespace imaging::jpeg2000 {
 
+// The start-of-tile marker, and the bytes of its segment.
+inline constexpr uint64_t StartOfTile = 0xFF90;
+inline constexpr size_t StartOfTileBytes = 12;
+
 uint64_t BigEndian(std::span<const uint8_t> data, size_t at, size_t bytes);
 
 // The bytes of the source from `at` (counted from the source's start) that lie within its
@@ -51,8 +55,8 @@ enum class TTileScan { Split, Damaged, Unsplittable };
 // Reads the layout of the code stream that spans [codeStream, size) of the source (`jp2`:
 // inside a JP2 file). Damaged: a tile-part that names a tile beyond the `tiles` of
 // the grid or comes out of its tile's order, a length past the data, or a stream without its
-// end marker, which the library refuses too; what follows once every tile has the tile-parts
-// it counts is not read. Unsplittable: packet headers kept in the main header for every
+// end marker, or with anything but that marker after its last tile-part (bar two bytes that
+// end it), which the library refuses too; what follows that marker is not read. Unsplittable: packet headers kept in the main header for every
 // tile, or anything but tile-parts before the stream's end, which the library judges.
 TTileScan ScanTileParts(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t codeStream,
                         int64_t size, bool jp2, uint64_t tiles, TTileLayout& layout);

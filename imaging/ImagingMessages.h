@@ -43,5 +43,8 @@ inline constexpr std::string_view SImageTooManyPixels = "Image of %d x %d pixels
 inline constexpr std::string_view SImageDataTooShort = "Image data of %d bytes cannot hold an image of %d x %d pixels.";
 inline constexpr std::string_view SImageNeedsTooMuchMemory =
     "Image of %d x %d pixels needs %d MB to decode, more memory than the search allows (%d MB).";
+// The same found while decoding: what was held, with the allocation refused, is a lower bound.
+inline constexpr std::string_view SImageNeedsMoreThanTheBound =
+    "Image of %d x %d pixels needs more than %d MB to decode, more memory than the search allows (%d MB).";
 
 }  // namespace imaging

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingAllocationBudget.h"
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingMessages.h"
@@ -146,11 +147,11 @@ public:
   // it and turned into pixels, where it is kept.
   void DecodePlain(TInflateStream& stream, const TFrameSink& sink) const {
     const int64_t rowBytes = RowBytes(FWidth);
-    std::vector<uint8_t> rows(2 * size_t(rowBytes + 1), 0);
+    TChargedBuffer rows(2 * size_t(rowBytes + 1), FWidth, FHeight);
     uint8_t *row = rows.data(), *above = row + rowBytes + 1;
     // Rows stored as the image keeps them are unfiltered straight into it.
     const bool stored = FLayout.BitDepth == 8 && !FConvert;
-    std::vector<uint8_t> pixels(sink.WholeRow(0) || stored ? 0 : size_t(FWidth) * size_t(FOutBytes));
+    TChargedBuffer pixels(sink.WholeRow(0) || stored ? 0 : size_t(FWidth) * size_t(FOutBytes), FWidth, FHeight);
     const uint8_t* prior = above + 1;
     for (int32_t y = 0; y < FHeight; ++y) {
       stream.Read(row, size_t(rowBytes + 1));
@@ -171,7 +172,8 @@ public:
   // The seven reduced images one after another; their pixels go to their places in the image.
   void DecodeInterlaced(TInflateStream& stream, const TFrameSink& sink) const {
     const int64_t fullRowBytes = RowBytes(FWidth);
-    std::vector<uint8_t> rows(2 * size_t(fullRowBytes + 1)), pixels(size_t(FWidth) * size_t(FOutBytes));
+    TChargedBuffer rows(2 * size_t(fullRowBytes + 1), FWidth, FHeight);
+    TChargedBuffer pixels(size_t(FWidth) * size_t(FOutBytes), FWidth, FHeight);
     for (const TPass& pass : Adam7) {
       const int32_t width = PassWidth(pass, FWidth);
       if (width == 0) continue;
@@ -317,6 +319,8 @@ void TNGFileLoader::DecodePngFrame(int32_t Width, int32_t Height, const TPngHead
     CreateImageData(Width, Height, layout->Format, image);
     sink.emplace(image);
   }
+  // The working rows beside the image count against the bound on what a decode holds.
+  const TAllocationBudget budget;
   TInflateStream inflater(PixelInput(frame));
   const TPngRows rows(*layout, Width, Height);
   if (interlaced) rows.DecodeInterlaced(inflater, *sink);

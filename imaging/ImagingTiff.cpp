@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingAllocationBudget.h"
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingImageToSave.h"
@@ -94,7 +95,8 @@ TTiff OpenTiff(TTiffClient& client, const char* mode) {
   if (!options) return TTiff(nullptr, TIFFClose);
   TIFFOpenOptionsSetErrorHandlerExtR(options.get(), SilentHandler, nullptr);
   TIFFOpenOptionsSetWarningHandlerExtR(options.get(), SilentHandler, nullptr);
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MaxImageDataSize);
+  // libtiff's allocations are not charged to the decode's budget: each is held to the bound.
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MaxDecodeBytes);
   return TTiff(TIFFClientOpenExt("LibTIFF", mode, &client, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
                                  MapProc, UnmapProc, options.get()),
                TIFFClose);
@@ -185,15 +187,20 @@ bool ReadTiles(TIFF* tif, TSampledRows& rows) {
   if (tileWidth == 0 || tileHeight == 0 || tileBytes > uint64_t(MaxImageDataSize) ||
       TIFFTileRowSize64(tif) != tileRowBytes || TIFFTileSize64(tif) != tileBytes)
     return false;
-  const std::unique_ptr<uint8_t[]> tile(new uint8_t[tileBytes]);
   const auto width = uint32_t(rows.Width()), height = uint32_t(rows.Height());
+  // libtiff holds a tile's stored bytes whole while it decodes them into ours.
+  uint64_t mostStored = 0;
+  for (uint32_t t = 0, tiles = TIFFNumberOfTiles(tif); t < tiles; ++t)
+    mostStored = std::max(mostStored, TIFFGetStrileByteCount(tif, t));
+  const TCharge stored(int64_t(std::min<uint64_t>(mostStored, INT64_MAX)), width, height);
+  TChargedBuffer tile(size_t(tileBytes), width, height);
   for (uint32_t y = 0; y < height; y += tileHeight) {
     const uint32_t bandRows = std::min(tileHeight, height - y);
     for (uint32_t x = 0; x < width; x += tileWidth) {
-      if (TIFFReadTile(tif, tile.get(), x, y, 0, 0) < 0) return false;
+      if (TIFFReadTile(tif, tile.data(), x, y, 0, 0) < 0) return false;
       const auto copied = int32_t(std::min(tileWidth, width - x));
       for (uint32_t r = 0; r < bandRows; ++r)
-        if (rows.Wanted(int32_t(y + r))) rows.PutPart(int32_t(y + r), int32_t(x), copied, tile.get() + r * tileRowBytes);
+        if (rows.Wanted(int32_t(y + r))) rows.PutPart(int32_t(y + r), int32_t(x), copied, tile.data() + r * tileRowBytes);
     }
   }
   return true;
@@ -405,6 +412,8 @@ bool ReadDirectory(TIFF* tif, int64_t dataBytes, TImageData& image) {
   uint32_t width = 0, height = 0;
   if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) return false;
   if (width == 0 || height == 0 || width > uint32_t(INT32_MAX) || height > uint32_t(INT32_MAX)) return false;
+  // What the codec holds beside the image counts against the bound on what a decode holds.
+  const TAllocationBudget budget;
   uint16_t orientation = ORIENTATION_TOPLEFT, bits = 1, samples = 1, sampleFormat = SAMPLEFORMAT_UINT;
   uint16_t planar = PLANARCONFIG_CONTIG, photometric = 0xFFFF;
   TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);

@@ -16,8 +16,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "imaging/ImagingAllocationBudget.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingJpeg2000.h"
@@ -25,6 +28,7 @@
 #include "imaging/ImagingIO.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingSampledLoad.h"
+#include "imaging/tests/BoundedLoad.h"
 #include "imaging/tests/CodecFixtureSupport.h"
 #include "imaging/tests/ImagingTestImages.h"
 #include "imaging/tests/ImagingTestSupport.h"
@@ -430,13 +434,12 @@ TEST_F(Jpeg2000Codec, LibraryRecordsArePredictedFromTheHeaders) {
   }
 }
 
-// The code stream of one tile grown to 11585 x 11585, within the pixel cap, and its data to
+// The code stream of one tile grown to 11585 x 11585, within the pixel cap (or to `side`), and its data to
 // what a picture that large may hold (the tile-part runs to the end). Its packets are those of
 // the small picture: they decode alike where they are empty.
-std::string GrownToThePixelCap(std::string stream) {
-  constexpr uint32_t Side = 11585;
+std::string GrownToThePixelCap(std::string stream, uint32_t side = 11585) {
   for (const size_t at : {8, 12, 24, 28})
-    for (int i = 0; i < 4; ++i) stream[at + size_t(i)] = char(Side >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) stream[at + size_t(i)] = char(side >> (24 - 8 * i));
   const size_t tilePart = stream.find("\xFF\x90\x00\x0A");
   EXPECT_NE(tilePart, std::string::npos);
   std::fill_n(stream.begin() + std::ptrdiff_t(tilePart + 6), 4, '\0');
@@ -470,39 +473,212 @@ TEST_F(Jpeg2000Codec, PicturesThatWouldPassTheBoundAreRefusedBeforeAnythingLarge
 #else
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      rlimit limit{};
-      getrlimit(RLIMIT_AS, &limit);
-      std::ifstream status("/proc/self/status");
-      std::string line;
-      int64_t size = 0;
-      while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0) size = std::stoll(line.substr(7)) * 1024;
-      limit.rlim_cur = rlim_t(size + (int64_t(256) << 20));
-      setrlimit(RLIMIT_AS, &limit);
-      int status_ = 3;
-      try {
+    EXPECT_EQ(LoadWithinAddressSpace(Codec(), c.stream, c.sampled, int64_t(256) << 20), TBoundedLoad::RefusedForMemory);
+  }
+#endif
+}
+
+// ---- The bound, enforced where the library allocates ----------------------------------------
+
+namespace {
+
+std::string BigEndianBytes(uint64_t value, int bytes) {
+  std::string out;
+  for (int i = bytes - 1; i >= 0; --i) out += char(value >> (8 * i));
+  return out;
+}
+
+// A marker segment: the marker, its length, its body.
+std::string Segment(uint16_t marker, const std::string& body) {
+  return BigEndianBytes(marker, 2) + BigEndianBytes(body.size() + 2, 2) + body;
+}
+
+// Where the main header's coding style segment starts, and its length with the marker.
+std::pair<size_t, size_t> CodingStyleOf(const std::string& stream) {
+  size_t at = 2;
+  while (at + 4 <= stream.size() && uint8_t(stream[at + 1]) != 0x52)
+    at += 2 + size_t(uint8_t(stream[at + 2]) << 8 | uint8_t(stream[at + 3]));
+  return {at, 2 + size_t(uint8_t(stream[at + 2]) << 8 | uint8_t(stream[at + 3]))};
+}
+
+// A component coding style segment for the grey component in code blocks of 2^(side + 2),
+// the rest as `stream`'s coding style says.
+std::string GreyComponentStyle(const std::string& stream, char side) {
+  const auto [at, length] = CodingStyleOf(stream);
+  std::string body = std::string(1, '\0') + char(stream[at + 4] & 1) + stream.substr(at + 9, length - 9);
+  body[3] = body[4] = side;
+  return Segment(0xFF53, body);
+}
+
+constexpr char Blocks64 = 4;
+
+// A style for the component set before the coding style of every component: the library lets
+// the latter overwrite it, where the headers' other reader kept the component's own.
+std::string ComponentStyleBeforeTheMainOne(std::string stream) {
+  return stream.insert(CodingStyleOf(stream).first, GreyComponentStyle(stream, Blocks64));
+}
+
+// Code blocks of 64 x 64 for every component, and of the stream's own size for the grey one in
+// a segment inside an unknown marker's: the library reads through an unknown segment for the
+// next marker it knows, where a reader by the lengths skips it.
+std::string ComponentStyleInsideAnUnknownSegment(std::string stream) {
+  const auto [at, length] = CodingStyleOf(stream);
+  const std::string hidden = Segment(0xFF7F, GreyComponentStyle(stream, stream[at + 10]));
+  stream[at + 10] = stream[at + 11] = Blocks64;
+  return stream.insert(at + length, hidden);
+}
+
+// The stream in a JP2 file whose code stream box says it ends within the main header: the
+// library reads on to the stream's end.
+std::string InAShortCodeStreamBox(const std::string& stream) {
+  const std::string header = BigEndianBytes(22, 4) + "ihdr" +
+                             stream.substr(12, 4) + stream.substr(8, 4) + BigEndianBytes(1, 2) + "\x07\x07" +
+                             std::string(2, '\0') + BigEndianBytes(15, 4) + "colr" + "\x01" + std::string(2, '\0') +
+                             BigEndianBytes(17, 4);
+  return std::string("\x00\x00\x00\x0C\x6A\x50\x20\x20\x0D\x0A\x87\x0A", 12) + BigEndianBytes(20, 4) + "ftypjp2 " +
+         std::string(4, '\0') + "jp2 " + BigEndianBytes(8 + header.size(), 4) + "jp2h" + header +
+         BigEndianBytes(8 + 16, 4) + "jp2c" + stream;
+}
+
+}  // namespace
+
+// Whatever the headers say, the library's allocations are charged to the load's budget: a
+// picture in code blocks of 4 x 4 (some 1.7 MB of records) is refused under a budget of 1 MB,
+// by the search and by the whole decode, with the headers read as the library reads them or
+// not at all, and loads under a larger one.
+TEST_F(Jpeg2000Codec, TheLibrarysAllocationsAreChargedToTheLoadsBudget) {
+  gui::testing::TempDir dir;
+  const std::string stream = CompressedGrey(dir, 256, 256, "-b 4,4 -n 3");
+  const struct {
+    const char* name;
+    std::string stream;
+  } cases[] = {
+      {"as made", stream},
+      {"component style inside an unknown segment", ComponentStyleInsideAnUnknownSegment(stream)},
+      {"short code stream box", InAShortCodeStreamBox(stream)},
+  };
+  for (const auto& c : cases)
+    for (const bool sampled : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (sampled ? ", sampled" : ", whole"));
+      gui::TStretchSampling sampling(64, 64, int64_t(1) << 27);
+      std::optional<TSampledLoad> load;
+      if (sampled) load.emplace(sampling);
+      for (const int64_t limitMB : {1, 64}) {
+        const TAllocationBudget budget(limitMB << 20);
         gui::TMemoryStream source;
         Fill(source, c.stream);
         Images images;
-        gui::TStretchSampling sampling(200, 200, int64_t(1) << 27);
-        std::optional<TSampledLoad> load;
-        if (c.sampled) load.emplace(sampling);
-        Codec().LoadImagesFromStream(source, images.list, true);
-        status_ = 1;
-      } catch (const EImagingError& e) {
-        status_ = std::string(e.Message()).find("more memory than the search allows") != std::string::npos ? 0 : 2;
-      } catch (...) {
-        status_ = 4;
+        try {
+          EXPECT_TRUE(Codec().LoadImagesFromStream(source, images.list, true));
+          EXPECT_EQ(limitMB, 64);
+        } catch (const EImagingError& e) {
+          EXPECT_EQ(limitMB, 1);
+          EXPECT_NE(std::string(e.Message()).find("more memory than the search allows"), std::string::npos)
+              << e.Message();
+        }
+        EXPECT_LE(budget.Held(), 0) << "what the load held is let go";
       }
-      _exit(status_);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: another message, 3 or 4: another failure";
-  }
+}
+
+// A budget is its thread's own: loads on two threads at once, one under a budget its picture's
+// records pass, are refused and drawn each as alone, again and again.
+TEST_F(Jpeg2000Codec, EachThreadsLoadsAreChargedToItsOwnBudget) {
+  gui::testing::TempDir dir;
+  const std::string stream = CompressedGrey(dir, 128, 128, "-b 4,4 -n 3");
+  // Each with a codec of its own, as the search's threads have.
+  const auto loads = [&](int64_t limit, int& refused, int& drawn) {
+    TJpeg2000FileFormat codec;
+    for (int i = 0; i < 8; ++i) {
+      const TAllocationBudget budget(limit);
+      gui::TMemoryStream source;
+      Fill(source, stream);
+      Images images;
+      try {
+        if (codec.LoadImagesFromStream(source, images.list, true)) ++drawn;
+      } catch (const EImagingError&) {
+        ++refused;
+      }
+    }
+  };
+  int tightRefused = 0, tightDrawn = 0, ampleRefused = 0, ampleDrawn = 0;
+  std::thread tight([&] { loads(int64_t(256) << 10, tightRefused, tightDrawn); });
+  std::thread ample([&] { loads(int64_t(64) << 20, ampleRefused, ampleDrawn); });
+  tight.join();
+  ample.join();
+  EXPECT_EQ(tightRefused, 8);
+  EXPECT_EQ(ampleDrawn, 8);
+  EXPECT_EQ(tightDrawn + ampleRefused, 0);
+}
+
+// Headers that the library reads otherwise than their other reader does no longer take it
+// past the bound, nor past a lower budget around the load: in code blocks of 4 x 4, they are
+// refused with the message by the search and by the whole decode, within the budget. At
+// 2048 x 2048 (some 110 MB of records) under a budget of 48 MB, and at the pixel cap (some
+// 3.4 GB) under the load's own bound, with nothing predicted from the headers.
+TEST_F(Jpeg2000Codec, HeadersReadOtherwiseStillKeepTheLibraryWithinTheBound) {
+  gui::testing::TempDir dir;
+  const std::string small = CompressedGrey(dir, 64, 64, "-b 4,4 -n 3");
+  const std::string grown = GrownToThePixelCap(small, 2048);
+  constexpr int64_t Budget = int64_t(48) << 20;
+  const struct {
+    const char* name;
+    std::string stream;
+    int64_t budget;  // around the load; 0 for none but its own
+  } cases[] = {
+      {"component style before the main one", ComponentStyleBeforeTheMainOne(grown), Budget},
+      {"component style inside an unknown segment", ComponentStyleInsideAnUnknownSegment(grown), Budget},
+      {"short code stream box", InAShortCodeStreamBox(grown), Budget},
+      {"short code stream box at the pixel cap", InAShortCodeStreamBox(GrownToThePixelCap(small)), 0},
+  };
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer cannot run under a low address-space limit";
+#else
+  for (const auto& c : cases)
+    for (const bool sampled : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (sampled ? ", sampled" : ", whole"));
+      const int64_t bound = c.budget ? c.budget : MaxJpeg2000LibraryBytes;
+      EXPECT_EQ(LoadWithinAddressSpace(Codec(), c.stream, sampled, bound + (int64_t(256) << 20), c.budget),
+                TBoundedLoad::RefusedForMemory);
+    }
 #endif
+}
+
+// After a tiled stream's last tile-part the library reads one marker more: the end marker, or
+// two bytes of anything but a tile-part's that end the stream; it refuses anything else. The
+// search, which reads the tiles apart, comes to the same verdict as the whole decode and the
+// library's tool on each.
+TEST_F(Jpeg2000Codec, WhatFollowsTheLastTilePartHasOneVerdictForEveryLoad) {
+  gui::testing::TempDir dir;
+  const std::string stream = CompressedGrey(dir, 64, 64, "-t 32,32");
+  ASSERT_EQ(stream.substr(stream.size() - 2), "\xFF\xD9");
+  const std::string tiles = stream.substr(0, stream.size() - 2);
+  const struct {
+    const char* name;
+    std::string stream;
+    bool valid;
+  } cases[] = {
+      {"as made", stream, true},
+      {"junk after the end marker", stream + std::string(100, '\x12'), true},
+      {"two bytes of junk in place of the end marker", tiles + "\x12\x34", true},
+      {"a start of tile in place of the end marker", tiles + "\xFF\x90", false},
+      {"junk in place of the end marker", tiles + std::string(100, '\x12'), false},
+      {"junk before the end marker", tiles + "\x12\x34\xFF\xD9", false},
+      {"no end marker", tiles, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("tiled.j2k", c.stream);
+    EXPECT_EQ(RunTool(std::string(Decompressor) + " -i '" + path + "' -o '" + path + ".pgm'", dir / "log"), c.valid);
+    for (const bool sampled : {false, true}) {
+      SCOPED_TRACE(sampled ? "sampled" : "whole");
+      gui::TStretchSampling sampling(16, 16, int64_t(1) << 27);
+      std::optional<TSampledLoad> load;
+      if (sampled) load.emplace(sampling);
+      gui::TMemoryStream source;
+      Fill(source, c.stream);
+      Images images;
+      EXPECT_EQ(Codec().LoadImagesFromStream(source, images.list, true), c.valid);
+    }
+  }
 }

@@ -10,10 +10,12 @@
 #include <tuple>
 #include <vector>
 
+#include "imaging/ImagingAllocationBudget.h"
 #include "imaging/ImagingComponents.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingNetworkGraphics.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/tests/BoundedLoad.h"
 #include "imaging/tests/CodecTestSupport.h"
 #include "imaging/tests/ImagingPngTestSupport.h"
 
@@ -393,4 +395,24 @@ TEST_F(PngCodec, ImageDataSplitIntoChunksOfAnySize) {
     ASSERT_TRUE(LoadAll(Png(), split, images));
     ExpectSameRgba16(ToRgba16(images.list[0]), ToRgba16(expected.list[0]), name);
   }
+}
+
+// A row of 2^27 pixels of 16-bit RGBA (1 GB, at the pixel cap) in a file of 1 MB: the two rows
+// the decoder unfilters against each other take more than a decode may hold beside the image.
+// Refused with the message, by the search and the whole decode, before the rows are allocated
+// (the loading child's address space would not hold them).
+TEST_F(PngCodec, ARowLargerThanTheBoundIsRefused) {
+  constexpr uint32_t Width = uint32_t(1) << 27;
+  const std::string file = std::string(PngSignatureBytes) + Chunk("IHDR", IhdrData(Width, 1, 16, 6)) +
+                           Chunk("IDAT", std::string("\x78\x01", 2) + std::string(1100 << 10, '\0')) + Chunk("IEND");
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer cannot run under a low address-space limit";
+#else
+  for (const bool sampled : {false, true}) {
+    SCOPED_TRACE(sampled ? "sampled" : "whole");
+    const int64_t image = sampled ? 0 : int64_t(Width) * 8;
+    EXPECT_EQ(LoadWithinAddressSpace(Png(), file, sampled, image + MaxDecodeBytes + (int64_t(256) << 20)),
+              TBoundedLoad::RefusedForMemory);
+  }
+#endif
 }

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "imaging/ImagingAllocationBudget.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingTiff.h"
 #include "imaging/ImagingTiffStrips.h"
+#include "imaging/tests/BoundedLoad.h"
 #include "imaging/tests/CodecFixtureSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "platform/win/tests/TempDir.h"
@@ -479,4 +481,38 @@ TEST(TiffStripRows, GiveLibtiffsRows) {
     }
     TIFFClose(tif);
   }
+}
+
+// One Deflate tile of 16-bit RGBA as large as the picture at the pixel cap (1 GB decoded), its
+// stored data 1.1 MB: more than a decode may hold beside the image, with the stored tile that
+// libtiff holds while it decodes. Refused with the message, by the search and the whole
+// decode, before the tile is allocated (the loading child's address space would not hold it).
+TEST_F(TiffCodec, ATileLargerThanTheBoundIsRefused) {
+  constexpr uint32_t Width = 16384, Height = 8192, Stored = 1100 << 10;
+  std::string file("II*\0\x08\0\0\0", 8);
+  const auto le = [&](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file += char(value >> (8 * i));
+  };
+  const uint16_t entries = 12;
+  const uint32_t bits = 8 + 2 + entries * 12 + 4, data = bits + 8;
+  const uint32_t tags[entries][4] = {  // tag, type (3 short, 4 long), count, value
+      {256, 4, 1, Width}, {257, 4, 1, Height}, {258, 3, 4, bits}, {259, 3, 1, COMPRESSION_ADOBE_DEFLATE},
+      {262, 3, 1, PHOTOMETRIC_RGB}, {277, 3, 1, 4}, {284, 3, 1, PLANARCONFIG_CONTIG}, {322, 4, 1, Width},
+      {323, 4, 1, Height}, {324, 4, 1, data}, {325, 4, 1, Stored}, {338, 3, 1, EXTRASAMPLE_UNASSALPHA},
+  };
+  le(entries, 2);
+  for (const auto& tag : tags) le(tag[0], 2), le(tag[1], 2), le(tag[2], 4), le(tag[3], 4);
+  le(0, 4);
+  for (int i = 0; i < 4; ++i) le(16, 2);
+  file += std::string("\x78\x01", 2) + std::string(Stored - 2, '\0');
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer cannot run under a low address-space limit";
+#else
+  for (const bool sampled : {false, true}) {
+    SCOPED_TRACE(sampled ? "sampled" : "whole");
+    const int64_t image = sampled ? 0 : int64_t(Width) * Height * 8;
+    EXPECT_EQ(LoadWithinAddressSpace(Codec(), file, sampled, image + MaxDecodeBytes + (int64_t(256) << 20)),
+              TBoundedLoad::RefusedForMemory);
+  }
+#endif
 }
