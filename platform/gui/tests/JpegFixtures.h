@@ -1,7 +1,6 @@
 #pragma once
-// JPEG files made in the test with the program's own encoder.
-#include <gtest/gtest.h>
-
+// JPEG files made in the test with the program's own encoder (no test framework needed: the
+// skin kit makes its skins with them too).
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +12,7 @@ namespace gui::testing {
 // last one (a refinement of every AC band) then repeated. Each 8 x 8 block is of one shade, so
 // that scan is a few bytes whatever the side, yet decoding it passes over every block. The
 // decoder only warns about a repeated refinement: without a limit it decodes every one.
+// Empty when the encoder did not write the six scans.
 inline std::vector<uint8_t> JpegOfScans(int scans, JDIMENSION side = 16) {
   const JDIMENSION kSide = side;
   jpeg::EncodeSession session;
@@ -34,7 +34,6 @@ inline std::vector<uint8_t> JpegOfScans(int scans, JDIMENSION side = 16) {
   int count = 0;
   for (size_t i = 0; i + 1 < file.size(); ++i)
     if (file[i] == 0xFF && file[i + 1] == 0xDA) last = i, ++count;
-  EXPECT_EQ(count, 6);
   if (count != 6 || scans < count) return {};
   const std::vector<uint8_t> scan(file.begin() + std::ptrdiff_t(last), file.end() - 2);  // before FF D9
   for (; count < scans; ++count) file.insert(file.end() - 2, scan.begin(), scan.end());
