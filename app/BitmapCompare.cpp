@@ -8,7 +8,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/BandedRender.h"
 #include "app/Heap.h"
 #include "app/LoadFailure.h"
 #include "graphics/PNGGraphic.h"
@@ -18,6 +17,7 @@
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/gui/graphics/Icon.h"
 #include "platform/gui/graphics/JPEGImage.h"
+#include "platform/gui/graphics/Metafile.h"
 #include "platform/gui/graphics/Picture.h"
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/gdi/Gdi.h"
@@ -57,6 +57,10 @@ void MakeBitmap24(TBitmap& Bitmap, int Width, int Height, bool White) {
 // alone: drawn straight at the comparison size on white it gives the very bytes that
 // drawing it on white at its own size and stretching that would.
 bool DrawsSampledOnWhite(const TGraphic& Picture) { return Picture.ClassType() == TIcon::StaticClass(); }
+
+// A metafile is played at the comparison size: played at its own size, each record could
+// cover the whole picture, so that a few kilobytes of full-frame records took minutes.
+bool PlaysAtCompareSize(const TGraphic& Picture) { return Picture.ClassType()->InheritsFrom(TMetafile::StaticClass()); }
 
 bool HasNoPixels(const TGraphic& Picture) { return Picture.Width() <= 0 || Picture.Height() <= 0; }
 
@@ -147,8 +151,8 @@ void RenderForCompare(TGraphic& Picture, TBitmap& Bitmap, TBitmap* Ground) {
                           std::to_string(height) + ")");
   if (HasNoPixels(Picture) || DrawsPlainPixels(Picture))
     return StretchInto(Picture, Bitmap, CompareSize, CompareSize);
-  if (DrawsSampledOnWhite(Picture)) return StretchInto(Picture, Bitmap, CompareSize, CompareSize, true);
-  if (DrawsInBands(Picture)) return RenderInBands(Picture, Bitmap, CompareSize, CompareSize);
+  if (DrawsSampledOnWhite(Picture) || PlaysAtCompareSize(Picture))
+    return StretchInto(Picture, Bitmap, CompareSize, CompareSize, true);
   if (int64_t(width) * height > MaxDrawnWholePixels)
     throw EInvalidGraphic("Picture is too large to draw whole for comparing (" + std::to_string(width) + " x " +
                           std::to_string(height) + ")");

@@ -28,14 +28,14 @@ inline constexpr int64_t MaxComparePixels = gui::MaxPicturePixels;
 
 // A picture that must be drawn at its own size before the stretch (one loaded whole and drawn
 // blended onto white, which its class could not sample) is refused beyond this many pixels,
-// 48 MB at 24 bits: the search's memory stays within its budget. Metafiles are drawn in bands
-// (BandedRender.h) and have no such limit.
+// 48 MB at 24 bits: the search's memory stays within its budget. Metafiles are played at the
+// comparison size and have no such limit.
 inline constexpr int64_t MaxDrawnWholePixels = int64_t(1) << 24;
 
 // Makes Bitmap the picture as compared: cleared to white at the picture's own size (so a
 // transparent picture never shows what Bitmap held before), the picture drawn at (0, 0),
-// then stretched to CompareSize x CompareSize; a metafile only in the bands that hold picked
-// pixels. Raises EInvalidGraphic for a picture larger than MaxComparePixels, or than
+// then stretched to CompareSize x CompareSize; a metafile is played onto white straight at
+// CompareSize x CompareSize, so its records cost that area each whatever its size. Raises EInvalidGraphic for a picture larger than MaxComparePixels, or than
 // MaxDrawnWholePixels when it must be drawn whole at its own size; Bitmap is unchanged then.
 // With Ground, the bitmap at the picture's own size is Ground's image when that has the size
 // (cleared to white all the same), and Ground keeps the one drawn into for the next picture

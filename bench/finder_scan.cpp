@@ -6,10 +6,15 @@
 //   DecodeAlone): "ratio" goals at most 0.5 for BMP, TGA, DDS, PGM, PPM, PAM and PFM (the
 //   search reads only the rows it compares), at most 1.3 for icons;
 // - one folder holding files of every format ("ratio" goal: at most 1.0).
+// Beside the ratio of each uncompressed format, "floor": reading only the rows the search
+// picks, one positioned read a row and nothing else, against decoding alone; what the search
+// costs above it is its own work.
 // The search adds reading, drawing into the candidate bitmap, scaling to 200 x 200 and
 // comparing to each decode. Times are this thread's processor time, so that other work on
 // the machine weighs little.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +23,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/BitmapCompare.h"
 
 #include "app/FolderScan.h"
 #include "app/tests/FinderFixtures.h"
@@ -30,6 +37,7 @@
 #include "platform/gui/graphics/Icon.h"
 #include "platform/gui/graphics/Metafile.h"
 #include "platform/gui/graphics/Picture.h"
+#include "platform/gui/graphics/StretchSampling.h"
 #include "platform/gui/rtl/FileNames.h"
 #include "platform/gui/rtl/StrUtils.h"
 
@@ -146,6 +154,50 @@ void DecodeAlone(const std::string& path) {
   imaging::ReleaseImageData(image);
 }
 
+// The formats whose search reads only the rows it picks, with the floor beside their ratio.
+bool ReadsPickedRows(std::string_view ext) {
+  for (std::string_view raw : {".bmp", ".tga", ".dds", ".pgm", ".ppm", ".pam", ".pfm"})
+    if (ext == raw) return true;
+  return false;
+}
+
+// The rows the search picks of an 800 x 600 picture, each read alone. These formats keep
+// their rows last in the file, so a row's place is counted from the end; a row's length is
+// the file's over its rows (the header's share of it changes no read's cost).
+void ReadPickedRowsAlone(const std::string& path) {
+  static const std::vector<int> rows = [] {
+    gui::TStretchSampling sampling(app::CompareSize, app::CompareSize, app::MaxComparePixels);
+    sampling.SetSource(800, 600);
+    return sampling.Rows();
+  }();
+  static std::vector<uint8_t> row;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  const off_t size = lseek(fd, 0, SEEK_END), stride = size / 600;
+  row.resize(size_t(stride));
+  int last = -1;
+  for (const int y : rows) {
+    if (y == last) continue;
+    last = y;
+    if (pread(fd, row.data(), size_t(stride), size - (600 - y) * stride) != ssize_t(stride)) std::abort();
+  }
+  close(fd);
+}
+
+// "floor": reading the picked rows alone over decoding alone, taken in turns.
+double FloorOverAlone(const bench::Folder& folder, int turns) {
+  double reading = 0, alone = 0;
+  for (int turn = 0; turn < turns; ++turn) {
+    const double start = bench::ThreadSeconds();
+    for (const std::string& file : folder.Files) ReadPickedRowsAlone(file);
+    const double middle = bench::ThreadSeconds();
+    for (const std::string& file : folder.Files) DecodeAlone(file);
+    reading += middle - start;
+    alone += bench::ThreadSeconds() - middle;
+  }
+  return reading / alone;
+}
+
 void DecodeWithLibjpeg(const std::string& path) { bench::DecodeWithLibjpegAlone(bench::ReadBytes(path)); }
 
 void SearchOverAlone(benchmark::State& state, const Folder& folder, void (*decodeAlone)(const std::string&)) {
@@ -163,6 +215,7 @@ BENCHMARK(BM_SearchOverLibjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SearchOverDecodeAlone(benchmark::State& state, std::string_view ext) {
   SearchOverAlone(state, FormatFolder(ext), DecodeAlone);
+  if (ReadsPickedRows(ext)) state.counters["floor"] = FloorOverAlone(FormatFolder(ext), int(state.iterations()));
 }
 
 void BM_MixedSearchOverDecodeAlone(benchmark::State& state) { SearchOverAlone(state, MixedFolder(), DecodeAlone); }

@@ -53,9 +53,8 @@ public:
 
   // Reads, for a sampled image, the picked rows of a picture stored uncompressed: stored row
   // i starts at `start` + i * `stride` and holds `bytes` bytes; image row y is stored row y,
-  // or Height() - 1 - y when bottomUp. Rows close together are read in one span into a
-  // buffer the sampling keeps (a read costs more than the bytes between them), rows far apart
-  // each alone. Take(y, stored) gets each row's stored bytes. Raises the codec error
+  // or Height() - 1 - y when bottomUp. Adjacent rows are read in one span into a buffer the
+  // sampling keeps, other rows each alone: no byte between picked rows is read. Take(y, stored) gets each row's stored bytes. Raises the codec error
   // `truncated` when the data end early; where the source is left is not said.
   void ReadPicked(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t stride, int64_t bytes,
                   bool bottomUp, std::string_view truncated,

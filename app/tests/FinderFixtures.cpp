@@ -168,6 +168,29 @@ void WritePicture(const std::string& Path, const TPixels& Pixels) {
   WriteImagingFormat(Path, Pixels, ext.substr(1));
 }
 
+namespace {
+
+void WmfRecord(TBytes& b, uint16_t function, std::initializer_list<uint16_t> params) {
+  b.U32(uint32_t(3 + params.size())), b.U16(function);
+  for (uint16_t p : params) b.U16(p);
+}
+
+// A placeable metafile's headers, Side x Side units at 96 units per inch, and its window over
+// them; the header's offset, whose size in words is set once the records are written.
+size_t StartPlaceable(TBytes& b, uint16_t side, uint16_t objects, uint32_t largestRecord) {
+  b.U32(0x9AC6CDD7), b.U16(0), b.U16(0), b.U16(0), b.U16(side), b.U16(side), b.U16(96), b.U32(0);
+  uint16_t sum = 0;
+  for (size_t i = 0; i < 20; i += 2) sum ^= uint16_t(b.Data()[i] | b.Data()[i + 1] << 8);
+  b.U16(sum);
+  const size_t header = b.Size();
+  b.U16(1), b.U16(9), b.U16(0x300), b.U32(0), b.U16(objects), b.U32(largestRecord), b.U16(0);
+  WmfRecord(b, 0x020B, {0, 0});        // window origin
+  WmfRecord(b, 0x020C, {side, side});  // window extent
+  return header;
+}
+
+}  // namespace
+
 void WriteMetafile(const std::string& Path, uint8_t Shade, uint32_t FrameSide, uint32_t FrameHeight) {
   const uint32_t outer = 0x00A05020, inner = 0x00010101u * Shade;
   TBytes b;
@@ -195,19 +218,8 @@ void WriteMetafile(const std::string& Path, uint8_t Shade, uint32_t FrameSide, u
     b.SetU32(52, records);
     return Save(Path, b.Data());
   }
-  // A placeable metafile: 200 x 200 units at 96 units per inch.
-  b.U32(0x9AC6CDD7), b.U16(0), b.U16(0), b.U16(0), b.U16(200), b.U16(200), b.U16(96), b.U32(0);
-  uint16_t sum = 0;
-  for (size_t i = 0; i < 20; i += 2) sum ^= uint16_t(b.Data()[i] | b.Data()[i + 1] << 8);
-  b.U16(sum);
-  const size_t header = b.Size();
-  b.U16(1), b.U16(9), b.U16(0x300), b.U32(0), b.U16(3), b.U32(8), b.U16(0);
-  const auto record = [&](uint16_t function, std::initializer_list<uint16_t> params) {
-    b.U32(uint32_t(3 + params.size())), b.U16(function);
-    for (uint16_t p : params) b.U16(p);
-  };
-  record(0x020B, {0, 0});           // window origin
-  record(0x020C, {200, 200});       // window extent
+  const size_t header = StartPlaceable(b, 200, 3, 8);
+  const auto record = [&](uint16_t function, std::initializer_list<uint16_t> params) { WmfRecord(b, function, params); };
   record(0x02FA, {5, 0, 0, 0, 0});  // null pen, object 0
   record(0x012D, {0});
   for (const auto& [colour, l, t, r, bt] : {std::tuple{outer, 0, 0, 200, 200}, std::tuple{inner, 40, 60, 160, 140}}) {
@@ -216,6 +228,39 @@ void WriteMetafile(const std::string& Path, uint8_t Shade, uint32_t FrameSide, u
     record(0x041B, {uint16_t(bt), uint16_t(r), uint16_t(t), uint16_t(l)});
     record(0x01F0, {1});
   }
+  record(0x0000, {});
+  b.SetU32(header + 6, uint32_t((b.Size() - header) / 2));
+  return Save(Path, b.Data());
+}
+
+void WriteFullFrameMetafile(const std::string& Path, uint16_t Side, int Count) {
+  constexpr uint32_t kGrey = 0x005A5A5A;
+  TBytes b;
+  if (LowerCase(ExtractFileExt(Path)) == ".emf") {
+    const uint32_t frame = (Side * 2540u + 95) / 96;
+    b.U32(1), b.U32(88), b.U32(0), b.U32(0), b.U32(Side - 1u), b.U32(Side - 1u), b.U32(0), b.U32(0), b.U32(frame),
+        b.U32(frame);
+    b.U32(0x464D4520), b.U32(0x10000), b.U32(0), b.U32(0);  // size and record count set below
+    b.U16(3), b.U16(0), b.U32(0), b.U32(0), b.U32(0), b.U32(0), b.U32(0), b.U32(0), b.U32(0);
+    b.U32(39), b.U32(24), b.U32(1), b.U32(0), b.U32(kGrey), b.U32(0);  // solid brush
+    b.U32(37), b.U32(12), b.U32(1);
+    b.U32(38), b.U32(28), b.U32(2), b.U32(5), b.U32(0), b.U32(0), b.U32(0);  // null pen
+    b.U32(37), b.U32(12), b.U32(2);
+    // Without an outline a rectangle leaves its right and bottom pixels out, at whatever
+    // scale it is played: it reaches well past the picture, which clips it.
+    for (int i = 0; i < Count; ++i) b.U32(43), b.U32(24), b.U32(0), b.U32(0), b.U32(2u * Side), b.U32(2u * Side);
+    b.U32(14), b.U32(20), b.U32(0), b.U32(16), b.U32(20);
+    b.SetU32(48, uint32_t(b.Size()));
+    b.SetU32(52, uint32_t(Count + 6));
+    return Save(Path, b.Data());
+  }
+  const size_t header = StartPlaceable(b, Side, 2, 8);
+  const auto record = [&](uint16_t function, std::initializer_list<uint16_t> params) { WmfRecord(b, function, params); };
+  record(0x02FC, {0, uint16_t(kGrey), uint16_t(kGrey >> 16), 0});  // solid brush, object 0
+  record(0x012D, {0});
+  record(0x02FA, {5, 0, 0, 0, 0});  // null pen, object 1
+  record(0x012D, {1});
+  for (int i = 0; i < Count; ++i) record(0x041B, {uint16_t(2 * Side), uint16_t(2 * Side), 0, 0});
   record(0x0000, {});
   b.SetU32(header + 6, uint32_t((b.Size() - header) / 2));
   return Save(Path, b.Data());

@@ -30,6 +30,9 @@ void WritePicture(const std::string& Path, const TPixels& Pixels);
 // A metafile of two rectangles; an enhanced one's frame is FrameSide pixels square, or
 // FrameSide wide and FrameHeight high.
 void WriteMetafile(const std::string& Path, uint8_t Shade, uint32_t FrameSide = 200, uint32_t FrameHeight = 0);
+// A metafile (emf or wmf, by extension) of Side x Side pixels (at most 16383) whose Count
+// records each fill the whole picture with one grey brush, 0x5A in every channel.
+void WriteFullFrameMetafile(const std::string& Path, uint16_t Side, int Count);
 // An icon of one image of Bits (1, 4, 8, 24 or 32) per pixel whose pixels, palette, mask and
 // (at 32 bits) alpha are noise: opaque, transparent, inverted and partly transparent pixels.
 // At 1 bit its palette is black and white, as a monochrome icon's.

@@ -4,7 +4,9 @@
 // every format the search reads, at sizes the stretch treats unevenly, over the pixel
 // formats each class hands out, and over the end-to-end tree that other programs made.
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <tiffio.h>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,7 @@
 #include "platform/gui/graphics/Picture.h"
 #include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/BuildPaths.h"
+#include "platform/gui/tests/JpegFixtures.h"
 #include "imaging/tests/Jpeg2000Streams.h"
 #include "platform/win/tests/TempDir.h"
 
@@ -71,18 +74,21 @@ TRows RowsOf(TBitmap& bitmap) {
   return rows;
 }
 
-// The long road; nothing when the file does not load.
+// The long road; nothing when the file does not load. A metafile is played onto white at the
+// comparison size, as the search plays it.
 std::optional<TRows> WholeCandidate(const std::string& path) {
   try {
     TPicture picture;
     picture.LoadFromFile(path);
     if (!picture.Graphic() || picture.Graphic()->Empty()) return std::nullopt;
+    const bool metafile = dynamic_cast<TMetafile*>(picture.Graphic()) != nullptr;
     TBitmap full;
     full.SetPixelFormat(pf24bit);
-    full.SetSize(picture.Width(), picture.Height());
+    full.SetSize(metafile ? CompareSize : picture.Width(), metafile ? CompareSize : picture.Height());
     full.Canvas()->Brush()->SetColor(clWhite);
     full.Canvas()->FillRect(TRect{0, 0, full.Width(), full.Height()});
-    full.Canvas()->Draw(0, 0, picture.Graphic());
+    if (metafile) full.Canvas()->StretchDraw(TRect{0, 0, CompareSize, CompareSize}, picture.Graphic());
+    else full.Canvas()->Draw(0, 0, picture.Graphic());
     if (!ScaleBitmap(full, CompareSize, CompareSize)) return std::nullopt;
     return RowsOf(full);
   } catch (const std::exception&) {
@@ -586,10 +592,9 @@ TEST_F(SampledRender, NetworkGraphicsLayouts) {
     }
 }
 
-// A metafile of text, a bitmap, clipping, pens and a brush (solid, or hatched: its pattern
-// lies where the whole picture puts it), declared at sizes that take several bands down and
-// across: played band by band, the same bytes as played whole.
-TEST_F(SampledRender, MetafilesDrawnInBands) {
+// A metafile of text, a bitmap, clipping, pens and a brush (solid, or hatched), declared at
+// sizes far from the comparison size, thin and wide: searched as played at that size.
+TEST_F(SampledRender, MetafilesPlayedAtTheCompareSize) {
   std::ifstream in(std::string(gui::testing::paths::SourceRoot) + "/platform/gui/tests/fuzz/seeds/shapes.emf",
                    std::ios::binary);
   const std::string shapes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -613,6 +618,41 @@ TEST_F(SampledRender, MetafilesDrawnInBands) {
       ExpectSameCandidate(path, false);
       EXPECT_TRUE(SearchCandidate(path, sampling)) << path;
     }
+}
+
+// Metafiles of 10000 x 10000 pixels whose records each fill the whole picture, searched in a
+// child allowed a few CPU seconds: played at their own size, those 48 KB of records took half a
+// minute; played at the comparison size each record costs that area, and the search ends with
+// the records' grey.
+TEST_F(SampledRender, MetafileRecordsCostTheComparedAreaOnly) {
+  for (const char* name : {"frames.emf", "frames.wmf"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir / name;
+    testing::WriteFullFrameMetafile(path, 10000, 2000);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit cpu{5, 5};
+      setrlimit(RLIMIT_CPU, &cpu);
+      int code = 1;
+      try {
+        TCompareSampling own;
+        TBitmap candidate;
+        if (RenderFileForCompare(path, own, candidate)) {
+          const TRows rows = RowsOf(candidate);
+          code = std::all_of(rows.begin(), rows.end(), [](uint8_t b) { return b == 0x5A; }) ? 0 : 2;
+        }
+      } catch (...) {
+        code = 3;
+      }
+      _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                : "exit code " + std::to_string(WEXITSTATUS(status)));
+  }
 }
 
 // Pictures whose whole decode takes from 36 MB to 1.6 GB, searched: the search's resident
@@ -849,6 +889,28 @@ std::string SearchedOrRefused(const std::string& path, TCompareSampling& samplin
     return e.what();
   }
   return "";
+}
+
+// A JPEG of more scans than the limit is refused with that cause on both of the search's JPEG
+// roads, the platform's decoder (.jpg) and the imaging library's (the stream inside a JNG);
+// one at the limit is searched.
+TEST_F(SampledRender, JpegScansPastTheLimitAreRefused) {
+  constexpr int kSide = 64;
+  const std::string past = "JPEG has more than " + std::to_string(gui::jpeg::MostScans) + " scans";
+  for (const int scans : {gui::jpeg::MostScans, 20 * gui::jpeg::MostScans}) {
+    const std::vector<uint8_t> bytes = gui::testing::JpegOfScans(scans, kSide);
+    const std::string jpeg(bytes.begin(), bytes.end());
+    const std::pair<const char*, std::string> files[] = {{"scans.jpg", jpeg},
+                                                         {"scans.jng", testing::JngFile(kSide, kSide, true, jpeg)}};
+    for (const auto& [name, data] : files) {
+      SCOPED_TRACE(std::to_string(scans) + " scans, " + name);
+      const std::string path = dir / name;
+      std::ofstream(path, std::ios::binary).write(data.data(), std::streamsize(data.size()));
+      const std::string message = SearchedOrRefused(path, sampling);
+      if (scans == gui::jpeg::MostScans) EXPECT_EQ(message, "");
+      else EXPECT_NE(message.find(past), std::string::npos) << message;
+    }
+  }
 }
 
 // A legal picture searched within the budget: a tile so wide that the library's rows of code

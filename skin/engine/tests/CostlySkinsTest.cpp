@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/graphics/JpegLibrary.h"
 #include "platform/gui/tests/BuildPaths.h"
 #include "skin/engine/data/SkinData.h"
 #include "skin/engine/data/LoadBudget.h"
@@ -175,6 +176,7 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
   };
   constexpr uint32_t kShared = 0x5EC7u;
   const std::vector<std::string> colliding = CollidingNames(100'000, kShared);
+  const std::string tooManyScans = "JPEG has more than " + std::to_string(gui::jpeg::MostScans) + " scans";
   ASSERT_TRUE(std::all_of(colliding.begin(), colliding.end(),
                           [&](const std::string& name) { return FixedHash(name) == kShared; }));
   const std::vector<TCase> cases = {
@@ -202,6 +204,9 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
        [] { return kit::ZeroEntriesPack(kit::LargePicture(5792).Skin, 2, int32_t(64) << 20); }},
       // The size the library's own header read finds, before anything is decoded.
       {"StrayByteJpeg11500", [] { return kit::StrayByteJpeg(11'500); }, Packed, RefusedOver, sSkinImagesTooLarge},
+      // Scans of a few bytes, each a pass over every block: the decode stops past the limit.
+      {"JpegOf2000Scans", [] { return kit::RepeatedJpegScans(2000, 2048); }, Packed, RefusedOver,
+       tooManyScans.c_str()},
       {"HashCollidingPictures100000", [] { return kit::HashCollidingPictures(100'000); }, Packed, Shown, nullptr},
       // The shadow templates take what the pictures left of the bound, not the whole bound.
       {"ExtBorderBesidePicture", [] { return kit::ExtBorderBesidePicture(4096, 4096, 2049); }, Folder,

@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include "platform/gui/tests/JpegFixtures.h"
 #include "skin/engine/tests/kit/KitMaskValues.h"
 #include "skin/engine/tests/kit/KitSkins.h"
 
@@ -460,6 +461,19 @@ TSkinVariant StrayByteJpeg(int Side) {
   image.Kind = TFileKind::Jpeg;
   image.Width = image.Height = Side;
   image.Bytes = std::move(jpeg);
+  variant.Skin.Images.push_back(std::move(image));
+  variant.Skin.Section("FORM").Set("PATTERN", "LARGE.JPG");
+  return variant;
+}
+
+TSkinVariant RepeatedJpegScans(int Scans, int Side) {
+  TSkinVariant variant{"RepeatedJpegScans" + std::to_string(Scans), FlatSkin(), {{"FORM", "PATTERN"}}};
+  const std::vector<uint8_t> jpeg = gui::testing::JpegOfScans(Scans, JDIMENSION(Side));
+  TImage image;
+  image.Name = "LARGE.JPG";
+  image.Kind = TFileKind::Jpeg;
+  image.Width = image.Height = Side;
+  image.Bytes.assign(jpeg.begin(), jpeg.end());
   variant.Skin.Images.push_back(std::move(image));
   variant.Skin.Section("FORM").Set("PATTERN", "LARGE.JPG");
   return variant;

@@ -113,6 +113,9 @@ TSkinVariant ExtBorderBesidePicture(int Side, int Width, int Height);
 // JPEG of Side x Side pixels, arithmetic-coded, with one stray byte before its frame header
 // (which the decoder passes over with a warning) and a few bytes of coded data.
 TSkinVariant StrayByteJpeg(int Side);
+// FORM's PATTERN naming LARGE.JPG: a grey progressive JPEG of Side x Side pixels in Scans
+// scans, the last of a few bytes repeated (gui::testing::JpegOfScans).
+TSkinVariant RepeatedJpegScans(int Scans, int Side);
 // Names of the pictures in the packed pack that all hash alike under the standard library's
 // string hash: Count "!" values of the section MISSING naming files that are not there, each
 // name 16 bytes and ".BMP".
