@@ -10,6 +10,7 @@
 #include "platform/gui/rtl/FileSearch.h"
 #include "platform/gui/rtl/Files.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/DialogManager.h"
 #include "platform/win/user/MessageBox.h"
@@ -37,19 +38,27 @@ struct Dialog {
 Dialog& StateOf(HWND dialog) { return *reinterpret_cast<Dialog*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
+// Every text of the dialog is a path or a part of one: it goes into the controls and comes
+// back through the path conversions, which keep a name's bytes that are not UTF-8.
 std::string WindowText(HWND hwnd) {
-  std::string text(size_t(std::max(0, GetWindowTextLengthA(hwnd))) + 1, '\0');
-  text.resize(size_t(std::max(0, GetWindowTextA(hwnd, text.data(), int(text.size())))));
-  return text;
+  std::u16string text(size_t(std::max(0, GetWindowTextLengthW(hwnd))) + 1, u'\0');
+  text.resize(size_t(std::max(0, GetWindowTextW(hwnd, text.data(), int(text.size())))));
+  return WidePathToPosix(text);
 }
 
+void SetText(HWND hwnd, const std::string& path) { SetWindowTextW(hwnd, PosixPathToWide(path).c_str()); }
+
 std::string ListText(HWND list, LRESULT index) {
-  const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, WPARAM(index), 0);
+  const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, WPARAM(index), 0);
   if (length < 0) return {};
-  std::string text(size_t(length) + 1, '\0');
-  SendMessageA(list, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+  std::u16string text(size_t(length) + 1, u'\0');
+  SendMessageW(list, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
   text.resize(size_t(length));
-  return text;
+  return WidePathToPosix(text);
+}
+
+void AddListText(HWND list, const std::string& name) {
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PosixPathToWide(name).c_str()));
 }
 
 bool LessNoCase(const std::string& a, const std::string& b) {
@@ -84,13 +93,13 @@ void Fill(HWND dialog) {
   const Dialog& d = StateOf(dialog);
   std::vector<std::string> folders, files;
   ReadFolder(d, folders, files);
-  SetWindowTextA(Item(dialog, kOpenDialogFolderId), d.folder.c_str());
+  SetText(Item(dialog, kOpenDialogFolderId), d.folder);
   HWND folderList = Item(dialog, kOpenDialogFoldersId), fileList = Item(dialog, kOpenDialogFilesId);
   SendMessageW(folderList, LB_RESETCONTENT, 0, 0);
   SendMessageW(fileList, LB_RESETCONTENT, 0, 0);
-  if (d.folder != "/") SendMessageA(folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(".."));
-  for (const std::string& f : folders) SendMessageA(folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
-  for (const std::string& f : files) SendMessageA(fileList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+  if (d.folder != "/") AddListText(folderList, "..");
+  for (const std::string& f : folders) AddListText(folderList, f);
+  for (const std::string& f : files) AddListText(fileList, f);
   EnableWindow(Item(dialog, kOpenDialogUpId), d.folder != "/");
 }
 
@@ -98,7 +107,7 @@ void Enter(HWND dialog, const std::string& folder) {
   Dialog& d = StateOf(dialog);
   d.folder = ExcludeTrailingPathDelimiter(ExpandFileName(folder));
   d.typedMask.clear();
-  SetWindowTextA(Item(dialog, kOpenDialogFileNameId), "");
+  SetText(Item(dialog, kOpenDialogFileNameId), "");
   Fill(dialog);
 }
 
@@ -184,7 +193,7 @@ void FilesPicked(HWND dialog) {
   } else {
     text = ListText(list, SendMessageW(list, LB_GETCURSEL, 0, 0));
   }
-  SetWindowTextA(Item(dialog, kOpenDialogFileNameId), text.c_str());
+  SetText(Item(dialog, kOpenDialogFileNameId), text);
 }
 
 void Command(HWND dialog, int id, WORD code) {
@@ -305,7 +314,7 @@ OpenDialogResult RunOpenDialog(const OpenDialogRequest& request) {
   for (const TFileFilter& f : request.Filters)
     SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.Description.c_str()));
   SendMessageW(types, CB_SETCURSEL, WPARAM(d.filterIndex), 0);
-  SetWindowTextA(Item(dialog, kOpenDialogFileNameId), request.FileName.c_str());
+  SetText(Item(dialog, kOpenDialogFileNameId), request.FileName);
   SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
   Fill(dialog);
   SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&DialogProc));
