@@ -4,6 +4,7 @@
 #include "platform/gui/controls/ControlMessages.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/ListBoxControl.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Windows.h"
 
