@@ -1,8 +1,12 @@
 #include "app/tests/FinderDriver.h"
 
+#include <sstream>
+
 #include "explorer/ExplorerTreeDriver.h"
 #include "platform/gui/controls/ControlMessages.h"
+#include "platform/gui/rtl/FileNames.h"
 #include "platform/win/kernel/PathText.h"
+#include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/user/controls/ListBoxControl.h"
 #include "platform/win/user/DialogResponder.h"
@@ -27,6 +31,17 @@ TFinderDriver::TFinderDriver(display::HeadlessSession& Session, TSimilarForm& Fo
     if (info.Kind == "OpenDialog") {
       if (!FPicks.empty()) return DoubleClickEach(window, FPicks) ? std::nullopt : std::optional<intptr_t>(win::IDCANCEL);
       if (FChoice.empty()) return win::IDCANCEL;
+      // Bytes that are not UTF-8 cannot be typed: such a name is picked in the lists instead,
+      // one folder after the other from the top.
+      if (win::Utf16ToUtf8(win::Utf8ToUtf16(FChoice)) != FChoice) {
+        win::SetWindowTextW(win::GetDlgItem(window, kOpenDialogFileNameId), u"/");
+        win::SendMessageW(window, win::WM_COMMAND, win::IDOK, 0);
+        std::vector<std::string> names;
+        std::istringstream parts(ExpandFileName(FChoice));
+        for (std::string part; std::getline(parts, part, '/');)
+          if (!part.empty()) names.push_back(part);
+        return DoubleClickEach(window, names) ? std::nullopt : std::optional<intptr_t>(win::IDCANCEL);
+      }
       win::SetWindowTextW(win::GetDlgItem(window, kOpenDialogFileNameId), win::PosixPathToWide(FChoice).c_str());
       return win::IDOK;
     }
@@ -76,6 +91,8 @@ bool TFinderDriver::DoubleClickEach(win::HWND Dialog, const std::vector<std::str
       if (index >= 0) break;
     }
     if (index < 0) return false;
+    // Scrolled into view first, as a person scrolls to a name below the list's end.
+    win::SendMessageW(list, win::LB_SETTOPINDEX, win::WPARAM(index), 0);
     win::RECT r{};
     win::SendMessageW(list, win::LB_GETITEMRECT, win::WPARAM(index), reinterpret_cast<win::LPARAM>(&r));
     win::POINT p{r.left + 5, (r.top + r.bottom) / 2};
