@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <utility>
 
 #include "platform/gui/rtl/FileNames.h"
 #include "platform/gui/rtl/StrUtils.h"
@@ -12,19 +14,27 @@ namespace app {
 
 using namespace gui;
 
+namespace {
+
+// Why a folder just asked for did not open; a name no folder can have sets no errno.
+int OpenFailure() { return errno != 0 ? errno : ENOENT; }
+
+}  // namespace
+
 bool HasScannedExtension(std::string_view FileName) {
   const std::string ext = LowerCase(ExtractFileExt(FileName));
   return std::find(ScannedExtensions.begin(), ScannedExtensions.end(), ext) != ScannedExtensions.end();
 }
 
-void ListImageFiles(const TFolder& Folder, TStrings& List) {
+int ListImageFiles(const TFolder& Folder, TStrings& List) {
   List.Clear();
   TSearchRec rec;
-  if (FindFirst(Folder, "*.*", faAnyFile, rec) != 0) return;
+  if (FindFirst(Folder, "*.*", faAnyFile, rec) != 0) return rec.ReadError;
   do {
     if (rec.Attr != faDirectory && HasScannedExtension(rec.Name)) List.Add(rec.Name);
   } while (FindNext(rec) == 0);
   FindClose(rec);
+  return 0;
 }
 
 bool IsRegularFile(const TFolder& Folder, const std::string& Name) {
@@ -47,6 +57,9 @@ bool TSubFolderWalk::Enter(TFolder Folder) {
         level.Children.push_back({rec.Name});
       if (!FStep()) return false;
     } while (FindNext(rec) == 0);
+  } else if (rec.ReadError != 0) {
+    FUnlistedError = rec.ReadError;
+    FUnlistedPath = ExcludeTrailingPathDelimiter(FPath);
   }
   FLevels.push_back(std::move(level));
   CloseSpareLevels();
@@ -79,19 +92,32 @@ void TSubFolderWalk::CloseSpareLevels() {
 
 bool TSubFolderWalk::Next(std::string& Path, TFolder& Folder) {
   while (!FStopped && !FLevels.empty()) {
+    if (FUnlistedError != 0) {
+      Path = std::move(FUnlistedPath);
+      Folder = {};
+      FError = std::exchange(FUnlistedError, 0);
+      return true;
+    }
     const size_t top = FLevels.size() - 1;
     TLevel& level = FLevels.back();
     FPath.resize(level.PathLength);  // back from a level below
     if (level.Listed < level.Children.size()) {
       TChild& child = level.Children[level.Listed++];
       Path.assign(FPath).append(child.Name);
-      Folder = Opened(top).Child(child.Name);
-      child.Unopened = !Folder.IsOpen();
+      const TFolder& parent = Opened(top);
+      errno = 0;
+      TFolder folder = parent.Child(child.Name);
+      FError = folder.IsOpen() ? 0 : OpenFailure();
+      child.Unopened = !folder.IsOpen();
+      Folder = std::move(folder);
       return true;
     }
     if (level.Entered < level.Children.size()) {
       const TChild& child = level.Children[level.Entered++];
-      TFolder folder = Opened(top).Child(child.Name);
+      const TFolder& parent = Opened(top);
+      errno = 0;
+      TFolder folder = parent.Child(child.Name);
+      const int error = folder.IsOpen() ? 0 : OpenFailure();
       // A finished folder is needed no more (a chain of single folders keeps one open), but
       // the root stays: it cannot be opened again by name.
       if (top > 0 && level.Entered == level.Children.size()) level.Folder = {};
@@ -101,6 +127,7 @@ bool TSubFolderWalk::Next(std::string& Path, TFolder& Folder) {
       } else if (!child.Unopened) {
         Path.assign(FPath).append(child.Name);
         Folder = {};
+        FError = error;
         return true;
       }
       continue;

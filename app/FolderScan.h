@@ -27,7 +27,9 @@ bool HasScannedExtension(std::string_view FileName);
 // Refills List with the bare names of the folder's entries that have a scanned extension, in
 // directory order. Only entries that are a folder and nothing else (attributes exactly
 // faDirectory) are left out, so a read-only or hidden folder named like an image is listed.
-void ListImageFiles(const gui::TFolder& Folder, gui::TStrings& List);
+// Answers 0, or the system's errno when the folder could not be listed to its end: the list is
+// then empty, as the names read before the failure are not the folder's.
+int ListImageFiles(const gui::TFolder& Folder, gui::TStrings& List);
 
 // Whether the folder's entry, a symbolic link followed, is a regular file. Only those are
 // read as candidates: a read from a FIFO or a device could wait for good, or act on the
@@ -52,10 +54,13 @@ public:
   TSubFolderWalk(gui::TFolder Root, std::string RootPath, TWalkStep Step);
 
   // The next subfolder: its full path and the folder, opened (not open when it could not
-  // be). A folder that opened when it was handed out but cannot be opened to be entered is
-  // handed out once more, not open: its subtree is skipped, never silently. False at the
-  // end, and once Step has stopped the walk.
+  // be). A folder that opened when it was handed out but cannot be opened to be entered, or
+  // whose subfolders cannot be listed to the end (the root too), is handed out once more, not
+  // open: its subtree is skipped, never silently. False at the end, and once Step has stopped
+  // the walk.
   bool Next(std::string& Path, gui::TFolder& Folder);
+  // Why the folder Next handed out last is not open: the system's errno (0 when it is open).
+  int Error() const { return FError; }
 
 private:
   struct TChild {
@@ -81,6 +86,9 @@ private:
   std::string FPath;  // the deepest level's path, with a trailing delimiter
   TWalkStep FStep;
   bool FStopped = false;
+  int FError = 0;
+  int FUnlistedError = 0;  // of the folder entered last, whose subfolders could not be listed
+  std::string FUnlistedPath;
 };
 
 }  // namespace app

@@ -2,7 +2,9 @@
 // subfolder, each compared with the reference. It runs on the GUI thread and lets the
 // message loop run after every file and every folder entry, which is where "Break" and
 // close requests arrive.
+#include <cerrno>
 #include <exception>
+#include <set>
 #include <string>
 
 #include "app/BitmapCompare.h"
@@ -22,7 +24,9 @@ public:
   explicit TSearch(TSimilarForm& Form) : F(Form) {}
 
   void Run(const std::string& Root) {
+    errno = 0;
     const TFolder root = TFolder::Open(Root);
+    if (!root.IsOpen()) return Unlisted(Root, errno);
     if (!ScanFolder(Root, root) || !F.CheckBox1->Checked()) return;
     TSubFolderWalk walk(root, Root, [this] {
       Application->ProcessMessages();
@@ -30,22 +34,22 @@ public:
     });
     std::string path;
     TFolder folder;
-    while (walk.Next(path, folder))
-      if (!ScanFolder(IncludeTrailingPathDelimiter(path), folder)) return;
+    while (walk.Next(path, folder)) {
+      if (!folder.IsOpen()) Unlisted(path, walk.Error());
+      else if (!ScanFolder(IncludeTrailingPathDelimiter(path), folder)) return;
+    }
   }
 
 private:
-  // False once the search must end. A folder that cannot be opened counts as one file that
-  // could not be read. Only regular files are candidates: an entry that is none (a FIFO, a
-  // device) is neither opened nor counted. Files are loaded by a name relative to their open
-  // folder, which reaches them however long their full path is.
+  // False once the search must end. Only regular files are candidates: an entry that is none
+  // (a FIFO, a device) is neither opened nor counted. Files are loaded by a name relative to
+  // their open folder, which reaches them however long their full path is.
   bool ScanFolder(const std::string& Path, const TFolder& Folder) {
-    if (!Folder.IsOpen()) {
-      Tally(Path, false);
-      return !Stopped();
-    }
     TStringList& names = F.FState->ScanFileList;
-    ListImageFiles(Folder, names);
+    if (const int error = ListImageFiles(Folder, names)) {
+      Unlisted(Path, error);
+      return true;
+    }
     for (int i = 0; i < names.Count(); ++i) {
       const std::string& name = names.Strings(i);
       if (!IsRegularFile(Folder, name)) continue;
@@ -53,6 +57,13 @@ private:
       if (Stopped()) return false;
     }
     return true;
+  }
+
+  // A folder that cannot be listed, wholly or to its end, is no folder of fewer pictures: it
+  // adds nothing, and is noted once, however many of its listings failed.
+  void Unlisted(const std::string& Path, int Error) {
+    std::string folder = ExcludeTrailingPathDelimiter(Path);
+    if (FUnlisted.insert(folder).second) F.FUnlistedFolders.push_back({std::move(folder), Error ? Error : ENOENT});
   }
 
   // One file of the search: counted, shown, compared when it could be drawn, listed when it
@@ -63,7 +74,8 @@ private:
     if (Rendered) {
       F.CompareBitmaps(F.FState->ReferenceBitmap, F.FState->CandidateBitmap);
     } else {
-      // Skipped, but counted, and the window still gets its turn.
+      // A file that could not be drawn is skipped, but counted, and the window still gets its
+      // turn.
       F.ImageMatched = 0;
       Application->ProcessMessages();
     }
@@ -88,6 +100,7 @@ private:
   TSimilarForm& F;
   int64_t FCount = 0;
   TCompareSampling FSampling;
+  std::set<std::string> FUnlisted;
 };
 
 void TSimilarForm::BitBtn2Click(TObject*) {
@@ -103,6 +116,7 @@ void TSimilarForm::BitBtn2Click(TObject*) {
   Image2->Picture()->Assign(nullptr);
   ListView1->Items()->Clear();
   ListView1->SetViewStyle(vsReport);
+  FUnlistedFolders.clear();
   const std::string root = IncludeTrailingPathDelimiter(Label1->Caption());
 
   std::exception_ptr failure;

@@ -5,7 +5,7 @@
 #include "app/LoadFailure.h"
 #include "app/PicturePreview.h"
 #include "platform/gui/graphics/Picture.h"
-#include "platform/gui/rtl/UnicodeStrings.h"
+#include "platform/win/kernel/PathText.h"
 
 namespace app {
 
@@ -69,8 +69,8 @@ void TSimilarForm::BitBtn1Click(TObject*) {
 void TSimilarForm::BitBtn3Click(TObject*) { BreakRequested = 1; }
 
 void TSimilarForm::Tree1Change(TObject*, vet::PVirtualNode) {
-  const std::u16string path = Tree1->SelectedParsingPath();
-  Label1->SetCaption(WideToUtf8(path));
+  // The folder's own bytes, which need not be UTF-8: the search opens it by this caption.
+  Label1->SetCaption(win::WidePathToPosix(Tree1->SelectedParsingPath()));
 }
 
 void TSimilarForm::Timer1Timer(TObject*) { ProgressBar1->StepIt(); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "explorer/VirtualExplorerTree.h"
 #include "platform/gui/controls/Buttons.h"
@@ -81,6 +82,15 @@ public:
   gui::TStringList* ScanFileList() const { return FState ? &FState->ScanFileList : nullptr; }
   bool Searching() const { return FSearching; }
 
+  // A folder the last search could not list, and the system's errno that said why. It added
+  // nothing to the search; the window's texts do not tell it from a folder without pictures.
+  struct TUnlistedFolder {
+    std::string Path;
+    int Error = 0;
+    bool operator==(const TUnlistedFolder&) const = default;
+  };
+  const std::vector<TUnlistedFolder>& UnlistedFolders() const { return FUnlistedFolders; }
+
   QUORVEX_PUBLISHED_DECL
 
 private:
@@ -95,6 +105,7 @@ private:
   void SetSearchingLook(bool Searching);
 
   std::unique_ptr<TFinderState> FState;
+  std::vector<TUnlistedFolder> FUnlistedFolders;
   uint8_t ImageMatched = 0;
   uint8_t BreakRequested = 0;
   bool FSearching = false;

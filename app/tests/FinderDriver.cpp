@@ -1,9 +1,14 @@
 #include "app/tests/FinderDriver.h"
 
+#include <sstream>
+
 #include "explorer/ExplorerTreeDriver.h"
 #include "platform/gui/controls/ControlMessages.h"
-#include "platform/gui/rtl/UnicodeStrings.h"
+#include "platform/gui/rtl/FileNames.h"
+#include "platform/win/kernel/PathText.h"
+#include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/ListBoxControl.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Windows.h"
 
@@ -24,8 +29,20 @@ TFinderDriver::TFinderDriver(display::HeadlessSession& Session, TSimilarForm& Fo
   // The open dialog gets the name typed in and Open pressed; a message box gets OK.
   win::SetDialogResponder([this](win::HWND window, const win::DialogInfo& info) -> std::optional<intptr_t> {
     if (info.Kind == "OpenDialog") {
+      if (!FPicks.empty()) return DoubleClickEach(window, FPicks) ? std::nullopt : std::optional<intptr_t>(win::IDCANCEL);
       if (FChoice.empty()) return win::IDCANCEL;
-      win::SetWindowTextA(win::GetDlgItem(window, kOpenDialogFileNameId), FChoice.c_str());
+      // Bytes that are not UTF-8 cannot be typed: such a name is picked in the lists instead,
+      // one folder after the other from the top.
+      if (win::Utf16ToUtf8(win::Utf8ToUtf16(FChoice)) != FChoice) {
+        win::SetWindowTextW(win::GetDlgItem(window, kOpenDialogFileNameId), u"/");
+        win::SendMessageW(window, win::WM_COMMAND, win::IDOK, 0);
+        std::vector<std::string> names;
+        std::istringstream parts(ExpandFileName(FChoice));
+        for (std::string part; std::getline(parts, part, '/');)
+          if (!part.empty()) names.push_back(part);
+        return DoubleClickEach(window, names) ? std::nullopt : std::optional<intptr_t>(win::IDCANCEL);
+      }
+      win::SetWindowTextW(win::GetDlgItem(window, kOpenDialogFileNameId), win::PosixPathToWide(FChoice).c_str());
       return win::IDOK;
     }
     if (info.Kind == "MessageBox") {
@@ -57,9 +74,39 @@ void TFinderDriver::OpenReference(const std::string& Path) {
   Click(F.BitBtn1);
 }
 
+void TFinderDriver::PickReference(const std::vector<std::string>& Names) {
+  FPicks = Names;
+  Click(F.BitBtn1);
+  FPicks.clear();
+}
+
+bool TFinderDriver::DoubleClickEach(win::HWND Dialog, const std::vector<std::string>& Names) {
+  for (const std::string& name : Names) {
+    win::HWND list = nullptr;
+    win::LRESULT index = -1;
+    for (int id : {kOpenDialogFoldersId, kOpenDialogFilesId}) {
+      list = win::GetDlgItem(Dialog, id);
+      index = win::SendMessageW(list, win::LB_FINDSTRINGEXACT, win::WPARAM(-1),
+                                reinterpret_cast<win::LPARAM>(win::PosixPathToWide(name).c_str()));
+      if (index >= 0) break;
+    }
+    if (index < 0) return false;
+    // Scrolled into view first, as a person scrolls to a name below the list's end.
+    win::SendMessageW(list, win::LB_SETTOPINDEX, win::WPARAM(index), 0);
+    win::RECT r{};
+    win::SendMessageW(list, win::LB_GETITEMRECT, win::WPARAM(index), reinterpret_cast<win::LPARAM>(&r));
+    win::POINT p{r.left + 5, (r.top + r.bottom) / 2};
+    win::ClientToScreen(list, &p);
+    Pause();
+    FSession.Click(p);
+    FSession.Click(p);
+  }
+  return true;
+}
+
 void TFinderDriver::SelectFolder(const std::string& Path) {
   const bool reached = vet::SelectFolderByInput(
-      *F.Tree1, Utf8ToWide(Path),
+      *F.Tree1, win::PosixPathToWide(Path),
       [this](win::POINT Screen) {
         Pause();
         FSession.Click(Screen);

@@ -16,6 +16,10 @@ public:
   // "Open..." with the open dialog answered by choosing Path (cancelled when empty). The
   // driver answers the open dialog, and message boxes with OK, from its start on.
   void OpenReference(const std::string& Path);
+  // "Open..." with the open dialog worked by the mouse: each name is double-clicked in turn,
+  // in the folder list (entering it) or in the file list (choosing it). The dialog is
+  // cancelled when a name is in neither list.
+  void PickReference(const std::vector<std::string>& Names);
   // Opens the folder picker's nodes down to Path ("/" and the folders below it) and
   // clicks Path's node.
   void SelectFolder(const std::string& Path);
@@ -41,11 +45,14 @@ public:
   const std::vector<std::string>& Messages() const { return FMessages; }
 
 private:
+  // False when a name is in neither of the open dialog's lists.
+  bool DoubleClickEach(win::HWND Dialog, const std::vector<std::string>& Names);
   // A person's pause between two clicks, so that no two clicks make a double click.
   void Pause() { FSession.AdvanceTime(1000); }
 
   std::vector<std::string> FCounters, FMessages;
   std::string FChoice;  // what the open dialog is answered with
+  std::vector<std::string> FPicks;  // or the names double-clicked in it
 
   display::HeadlessSession& FSession;
   TSimilarForm& F;

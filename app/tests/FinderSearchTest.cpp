@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include <filesystem>
@@ -310,7 +311,8 @@ TEST_F(FinderTest, AChainDeeperThanTheOpenFileLimitIsSearchedToTheBottom) {
   ExpectIdle();
 }
 
-TEST_F(FinderTest, AFolderThatCannotBeOpenedIsCountedAsSkipped) {
+// A folder that cannot be opened is no file: it is not counted, and it is noted with the reason.
+TEST_F(FinderTest, AFolderThatCannotBeOpenedAddsNothingAndIsNoted) {
   WritePicture(dir / "ref.bmp", Pattern());
   for (const char* sub : {"a", "gone", "open"}) std::filesystem::create_directory(dir / sub);
   WritePicture(dir / "a/first.bmp", Altered());
@@ -325,9 +327,10 @@ TEST_F(FinderTest, AFolderThatCannotBeOpenedIsCountedAsSkipped) {
   driver->SelectFolder(dir.Path());
   driver->SetSubfolders(true);
   driver->Find();
-  EXPECT_EQ(shown, Paths({"ref.bmp", "a/first.bmp", "gone/", "open/copy.bmp"}));
+  EXPECT_EQ(shown, Paths({"ref.bmp", "a/first.bmp", "open/copy.bmp"}));
   EXPECT_EQ(driver->Results(), Paths({"open/copy.bmp", "ref.bmp"}));
-  EXPECT_EQ(driver->LastCounter(), "4 images be compared");
+  EXPECT_EQ(driver->LastCounter(), "3 images be compared");
+  EXPECT_EQ(form->UnlistedFolders(), (std::vector<TSimilarForm::TUnlistedFolder>{{dir / "gone", ENOENT}}));
   ExpectIdle();
 }
 

@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <tuple>
 #include <filesystem>
 #include <climits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/tests/FailingListing.h"
 #include "platform/gui/rtl/StringList.h"
 #include "platform/win/tests/DeepFolders.h"
 #include "platform/win/tests/TempDir.h"
@@ -216,6 +219,55 @@ TEST_F(SubFolderWalkTest, AFolderThatCannotBeEnteredIsHandedOutAgainUnopened) {
                                                               {base + "a/a1", true},  {base + "a/a2", true},
                                                               {base + "a/a2", false}, {base + "b/b1", true}};
   EXPECT_EQ(folders, expected);
+}
+
+// A listing that fails, at once or half-way, is a folder that cannot be listed: no name of
+// it is handed on, and the system's reason is.
+TEST(FolderScan, AListingThatFailsListsNothingAndSaysWhy) {
+  TempDir dir;
+  for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) dir.Write(name, "x");
+  const gui::TFolder folder = gui::TFolder::Open(dir.Path());
+  gui::TStringList list;
+  for (int error : {EIO, ESTALE, ENOSPC})
+    for (int after : {0, 3, 5}) {
+      const testing::TFailingListing failing(dir.Path(), error, after);
+      list.Add("stale");
+      EXPECT_EQ(ListImageFiles(folder, list), error) << after;
+      EXPECT_EQ(list.Count(), 0) << after;
+    }
+  EXPECT_EQ(ListImageFiles(folder, list), 0);
+  EXPECT_EQ(list.Count(), 4);
+}
+
+// A folder whose subfolders cannot be listed is handed out once more, unopened, with the
+// reason: its subtree is skipped, and the rest of the walk goes on.
+TEST_F(SubFolderWalkTest, AFolderWhoseSubfoldersCannotBeListedIsHandedOutAgainWithTheReason) {
+  const std::string base = dir.Path() + "/";
+  using TFolders = std::vector<std::tuple<std::string, bool, int>>;
+  const struct {
+    const char* folder;
+    int error, after;
+    TFolders expected;
+  } cases[] = {
+      {"a", EIO, 0,
+       {{base + "a", true, 0}, {base + "b", true, 0}, {base + "a", false, EIO}, {base + "b/b1", true, 0}}},
+      {"a", ENOSPC, 3,
+       {{base + "a", true, 0}, {base + "b", true, 0}, {base + "a", false, ENOSPC}, {base + "b/b1", true, 0}}},
+      {"a/a2", ESTALE, 2,
+       {{base + "a", true, 0}, {base + "b", true, 0}, {base + "a/a1", true, 0}, {base + "a/a2", true, 0},
+        {base + "a/a2", false, ESTALE}, {base + "b/b1", true, 0}}},
+      {"", ESTALE, 4, {{dir.Path(), false, ESTALE}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const testing::TFailingListing failing(dir / c.folder, c.error, c.after);
+    TSubFolderWalk walk(gui::TFolder::Open(dir.Path()), dir.Path(), [] { return true; });
+    TFolders folders;
+    std::string path;
+    gui::TFolder folder;
+    while (walk.Next(path, folder)) folders.emplace_back(path, folder.IsOpen(), walk.Error());
+    EXPECT_EQ(folders, c.expected);
+  }
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ const display::ProbeTool Tool{"finder_probe", Commands,
                               "level (default 0) and \"Find in SubFolders\", presses \"Find\" and prints what the window shows:\n"
                               "the matching paths, one a line, then the status text and the last counter text; texts\n"
                               "with a backslash doubled and bytes below 0x20 (tab, newline) and 0x7F as \\xHH.\n"
+                              "Each folder the search could not list, which added nothing, is named on stderr with the\n"
+                              "system's reason, one line each: \"finder_probe: cannot list DIR: reason\".\n"
                               "Refused: a FILE that is no regular file, is larger than 256 MiB or cannot be loaded as a\n"
                               "picture, a DIR the folder tree does not lead to (nothing on stdout).\n"};
 
@@ -119,6 +121,8 @@ int main(int argc, char** argv) {
     for (const std::string& path : driver.Results()) std::cout << display::Escaped(path) << "\n";
     std::cout << display::Escaped(app::SimilarForm->Panel2->Caption()) << "\n"
               << display::Escaped(driver.LastCounter()) << "\n";
+    for (const auto& [folder, error] : app::SimilarForm->UnlistedFolders())
+      std::cerr << Tool.Name << ": cannot list " << display::Escaped(folder) << ": " << std::strerror(error) << "\n";
   } catch (const std::exception& e) {
     status = display::ReportRefused(Tool.Name, e.what());
   }

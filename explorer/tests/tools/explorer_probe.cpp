@@ -59,6 +59,8 @@ constexpr size_t kMaxStateBytes = size_t(64) << 20;
 int Refused(const std::string& Path, const std::string& Why) { return display::ReportRefused(Tool.Name, Path, Why); }
 
 std::string Escaped(const std::u16string& Text) { return display::Escaped(win::Utf16ToUtf8(Text)); }
+// A path prints as its own bytes, which need not be UTF-8, so that it can be used again.
+std::string EscapedPath(const std::u16string& Path) { return display::Escaped(win::WidePathToPosix(Path)); }
 
 // The settings the finder's form stores for its folder tree.
 void ApplyFinderSettings(TCustomVirtualExplorerTree& Tree) {
@@ -91,7 +93,7 @@ void PrintTree(TCustomVirtualExplorerTree& Tree) {
     std::cout << std::string(2 * Tree.GetNodeLevel(node), ' ') << Escaped(Tree.GetCellText(node, vt::NoColumn))
               << "\n";
   const std::u16string path = Tree.SelectedParsingPath();
-  std::cout << "selected:" << (path.empty() ? "" : " " + Escaped(path)) << "\n";
+  std::cout << "selected:" << (path.empty() ? "" : " " + EscapedPath(path)) << "\n";
 }
 
 // A tree set up as the finder's, shown on its form (which owns it).
@@ -116,7 +118,7 @@ std::string Numbers(const auto& Values) {
 void PrintStorage(vet::TNodeStorage* Storage, int Depth) {
   const vet::TStorage& data = Storage->Storage;
   const std::u16string path = Depth == 0 ? u"(desktop)" : shell::PIDLToParsingPath(Storage->AbsolutePIDL());
-  std::cout << std::string(2 * Depth, ' ') << "storage " << Escaped(path) << " types=" << unsigned(data.Types)
+  std::cout << std::string(2 * Depth, ' ') << "storage " << EscapedPath(path) << " types=" << unsigned(data.Types)
             << " check=" << unsigned(data.CheckState) << " checktype=" << unsigned(data.CheckType)
             << " widths=" << Numbers(data.Columns.Widths) << " positions=" << Numbers(data.Columns.Positions)
             << " visible=" << Numbers(data.Columns.Visible)
@@ -204,13 +206,13 @@ int Combo(display::HeadlessSession& Session, const std::string& Text) {
   Session.PumpUntilIdle();
   const std::vector<win::ShellExecuteCall> executed = win::ShellExecuteLog();
   std::cout << "result: "
-            << (!executed.empty() ? "executed " + Escaped(win::Utf8ToUtf16(executed.back().File))
+            << (!executed.empty() ? "executed " + display::Escaped(executed.back().File)
                 : invalid         ? std::string("invalid")
                 : replaced ? std::string("selected")
                                                       : std::string("none"))
             << "\n";
   shell::TNamespace* item = combo->CurrentNamespace();
-  std::cout << "item: " << (item ? Escaped(item->DisplayNameForParsing()) : "") << "\n";
+  std::cout << "item: " << (item ? EscapedPath(item->DisplayNameForParsing()) : "") << "\n";
   std::cout << "edit: " << Escaped(edit->GetWideText()) << "\n";
   std::cout << "selection: " << edit->WideSelStart() << " " << edit->WideSelLength() << "\n";
   delete form;

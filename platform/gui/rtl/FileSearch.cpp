@@ -26,6 +26,7 @@ constexpr int ErrorTooManyOpenFiles = 4;
 constexpr int ErrorAccessDenied = 5;
 constexpr int ErrorInvalidHandle = 6;
 constexpr int ErrorNoMoreFiles = 18;
+constexpr int ErrorReadFault = 30;
 constexpr int ErrorBadNetPath = 53;
 
 static_assert(faReadOnly == win::FILE_ATTRIBUTE_READONLY && faHidden == win::FILE_ATTRIBUTE_HIDDEN &&
@@ -76,21 +77,29 @@ int SearchFolder(int descriptor, const win::FileMask& mask, int attr, TSearchRec
   const int own = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
   DIR* dir = own < 0 ? nullptr : fdopendir(own);
   if (!dir) {
-    const int error = errno;
+    rec.ReadError = errno;
     if (own >= 0) close(own);
-    return OpenError(error);
+    return OpenError(rec.ReadError);
   }
   rewinddir(dir);  // the copy shares the original's reading position
   rec.ExcludeAttr = ~attr & faSpecial;
   auto state = std::make_shared<TSearchState>();
   bool matched = false;
-  while (const dirent* d = readdir(dir)) {
+  for (;;) {
+    // The end of the folder and a failed read both answer null; only a failure sets errno.
+    errno = 0;
+    const dirent* d = readdir(dir);
+    if (!d) {
+      rec.ReadError = errno;
+      break;
+    }
     TSearchEntry entry;
     if (!mask.Matches(d->d_name) || !ReadEntry(dirfd(dir), d->d_name, entry)) continue;
     matched = true;
     if ((entry.Attr & rec.ExcludeAttr) == 0) state->Entries.push_back(std::move(entry));
   }
   closedir(dir);
+  if (rec.ReadError != 0) return ErrorReadFault;
   if (state->Entries.empty()) return matched ? ErrorNoMoreFiles : ErrorFileNotFound;
   std::sort(state->Entries.begin(), state->Entries.end(), ListsBefore);
   rec.FindHandle = std::move(state);
@@ -135,16 +144,21 @@ std::string TFolder::EntryPath(const std::string& name) const {
 
 int FindFirst(const std::string& path, int attr, TSearchRec& rec) {
   FindClose(rec);
+  rec.ReadError = 0;
   if (path.size() > 2 && path[0] == '/' && path[1] == '/' && path[2] != '/') return ErrorBadNetPath;
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const TFolder open = TFolder::Open(folder);
-  if (!open.IsOpen()) return OpenError(errno);
+  if (!open.IsOpen()) {
+    rec.ReadError = errno;
+    return OpenError(rec.ReadError);
+  }
   return FindFirst(open, slash == std::string::npos ? path : path.substr(slash + 1), attr, rec);
 }
 
 int FindFirst(const TFolder& folder, const std::string& mask, int attr, TSearchRec& rec) {
   FindClose(rec);
+  rec.ReadError = 0;
   if (!folder.IsOpen()) return ErrorInvalidHandle;
   return SearchFolder(folder.FHandle->Descriptor, win::FileMask(mask), attr, rec);
 }

@@ -32,6 +32,7 @@ struct TSearchRec {
   int Attr = 0;
   std::string Name;
   int ExcludeAttr = 0;
+  int ReadError = 0;  // the system's errno when FindFirst could not list the folder (3, 4, 5, 30)
   std::shared_ptr<TSearchState> FindHandle;
 };
 
@@ -39,8 +40,9 @@ struct TSearchRec {
 // carrying faHidden, faSysFile, faVolumeID or faDirectory are returned only when attr asks
 // for those bits; all others always. Answers 0 with the first entry in rec, or a Windows
 // error code: 2 nothing matched, 3 the folder does not exist, 5 access denied, 18 entries
-// matched but none had the attributes asked for, 53 a network path ("//server/...": there
-// is no network here).
+// matched but none had the attributes asked for, 30 the folder could not be read to its end
+// (rec.ReadError says why; no entry is returned, as a part of a folder is not the folder), 53
+// a network path ("//server/...": there is no network here).
 int FindFirst(const std::string& path, int attr, TSearchRec& rec);
 // An open folder. Its entries are searched and opened relative to it, so a folder reached
 // from its parent can be read however deep it lies and however long its path has grown.

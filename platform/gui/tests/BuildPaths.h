@@ -15,6 +15,7 @@ extern const char* const FinderProbe;
 extern const char* const VtProbe;
 extern const char* const ShellProbe;
 extern const char* const ExplorerProbe;
+extern const char* const FailingListing;  // a library preloaded to make a folder's listing fail
 extern const char* const LvProbe;
 extern const char* const SkinProbe;
 extern const char* const MakeTestSkins;

@@ -1,0 +1,102 @@
+#include "app/tests/FailingListing.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+struct TFailure {
+  bool Armed = false;
+  int Error = 0;
+  long After = 0;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  DIR* Current = nullptr;  // the listing under way of the folder, and how far it got
+  long Served = 0;
+};
+
+std::mutex Lock;
+TFailure Failure;
+
+void Arm(const char* Folder, int Error, long After) {
+  struct stat st {};
+  const bool found = stat(Folder, &st) == 0;
+  std::lock_guard guard(Lock);
+  Failure = {found, Error, After, st.st_dev, st.st_ino};
+}
+
+// A preloaded copy is armed before the program's main.
+[[maybe_unused]] const bool ArmedFromEnvironment = [] {
+  const char* spec = std::getenv(app::testing::FailingListingVariable);
+  if (!spec) return false;
+  char* end = nullptr;
+  const long error = std::strtol(spec, &end, 10);
+  const long after = std::strtol(end, &end, 10);
+  if (*end != ' ') return false;
+  Arm(end + 1, int(error), after);
+  return true;
+}();
+
+// Whether this read of the folder fails; errno is then set.
+bool Fails(DIR* Dir) {
+  struct stat st {};
+  std::lock_guard guard(Lock);
+  if (!Failure.Armed || fstat(dirfd(Dir), &st) != 0 || st.st_dev != Failure.Device || st.st_ino != Failure.Inode)
+    return false;
+  if (Dir != Failure.Current) {
+    Failure.Current = Dir;
+    Failure.Served = 0;
+  }
+  if (Failure.Served >= Failure.After) {
+    errno = Failure.Error;
+    return true;
+  }
+  ++Failure.Served;
+  return false;
+}
+
+template <class F>
+F* Real(const char* Name) {
+  return reinterpret_cast<F*>(dlsym(RTLD_NEXT, Name));
+}
+
+}  // namespace
+
+extern "C" {
+
+dirent* readdir(DIR* Dir) {
+  static auto* const real = Real<dirent*(DIR*)>("readdir");
+  return Fails(Dir) ? nullptr : real(Dir);
+}
+
+dirent64* readdir64(DIR* Dir) {
+  static auto* const real = Real<dirent64*(DIR*)>("readdir64");
+  return Fails(Dir) ? nullptr : real(Dir);
+}
+
+int closedir(DIR* Dir) {
+  static auto* const real = Real<int(DIR*)>("closedir");
+  {
+    std::lock_guard guard(Lock);
+    if (Dir == Failure.Current) Failure.Current = nullptr;
+  }
+  return real(Dir);
+}
+
+}  // extern "C"
+
+namespace app::testing {
+
+TFailingListing::TFailingListing(const std::string& Folder, int Error, int After) { Arm(Folder.c_str(), Error, After); }
+
+TFailingListing::~TFailingListing() {
+  std::lock_guard guard(Lock);
+  Failure = {};
+}
+
+}  // namespace app::testing

@@ -1,0 +1,124 @@
+// Searches over folders whose listing fails, at once or after some entries: such a folder
+// adds nothing to the results or the count, is named by finder_probe on stderr, and once the
+// failure is gone the same search finds what a clean one does.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "app/tests/FailingListing.h"
+#include "app/tests/FinderTestSupport.h"
+#include "app/tests/ProcessOutput.h"
+#include "platform/gui/tests/BuildPaths.h"
+
+namespace app::testing {
+namespace {
+
+struct TFailureCase {
+  const char* Folder;  // below the temporary folder
+  int Error;
+  int After;  // entries read before the failure: 0 fails at once
+};
+
+// A folder "pics" of three pictures (two copies of the reference) holding a folder "sub" of
+// two (one copy); the reference lies beside "pics".
+class UnlistedFolderTest : public FinderTest {
+protected:
+  UnlistedFolderTest() {
+    std::filesystem::create_directories(dir / "pics/sub");
+    WritePicture(dir / "reference.bmp", Pattern());
+    for (const char* name : {"pics/a.bmp", "pics/c.bmp", "pics/sub/d.bmp"}) WritePicture(dir / name, Pattern());
+    for (const char* name : {"pics/b.bmp", "pics/sub/e.bmp"}) WritePicture(dir / name, Altered());
+  }
+
+  // What a search of "pics" and its subfolders shows: the results, the status and the last
+  // count of this search.
+  std::string Search() {
+    const size_t counted = driver->Counters().size();
+    driver->Find();
+    std::ostringstream shown;
+    for (const std::string& path : driver->Results()) shown << path << "\n";
+    shown << form->Panel2->Caption() << "\n";
+    for (size_t i = driver->Counters().size(); i > counted; --i)
+      if (!driver->Counters()[i - 1].empty()) return shown.str() + driver->Counters()[i - 1] + "\n";
+    return shown.str() + "\n";
+  }
+
+  // The probe's command over the same folders, its stderr in dir/"stderr".
+  std::string ProbeCommand() const {
+    return std::string(gui::testing::paths::FinderProbe) + " --reference '" + dir / "reference.bmp" + "' --folder '" +
+           dir / "pics" + "' --subfolders 2>'" + dir / "stderr" + "'";
+  }
+  // The same command with the listing of Folder failing.
+  std::string FailingProbeCommand(const std::string& Folder, int Error, int After) const {
+    std::string environment = std::string("LD_PRELOAD='") + gui::testing::paths::FailingListing + "' " +
+                              FailingListingVariable + "='" + std::to_string(Error) + " " + std::to_string(After) +
+                              " " + Folder + "' ";
+#if defined(__SANITIZE_ADDRESS__)
+    // The preloaded library comes before the sanitizer's runtime, which it does not replace.
+    environment = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" " + environment;
+#endif
+    return environment + ProbeCommand();
+  }
+  std::string ProbeErrors() const {
+    std::ifstream in(dir / "stderr");
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  const std::string clean = dir / "pics/a.bmp\n" + dir / "pics/c.bmp\n" + dir / "pics/sub/d.bmp\n" +
+                            "Find Complete\n5 images be compared\n";
+};
+
+// At once, half-way and near the end; the folder searched and a folder below it.
+constexpr TFailureCase kFailures[] = {
+    {"pics/sub", EIO, 0}, {"pics/sub", ESTALE, 3}, {"pics/sub", ENOSPC, 2},
+    {"pics", EIO, 3},     {"pics", ESTALE, 0},     {"pics", ENOSPC, 5},
+};
+
+TEST_F(UnlistedFolderTest, AFolderThatFailsToListAddsNothingAndIsNoted) {
+  driver->OpenReference(dir / "reference.bmp");
+  driver->SelectFolder(dir / "pics");
+  driver->SetSubfolders(true);
+  ASSERT_EQ(Search(), clean);
+  EXPECT_TRUE(form->UnlistedFolders().empty());
+
+  for (const TFailureCase& c : kFailures) {
+    SCOPED_TRACE(std::string(c.Folder) + " " + std::strerror(c.Error) + " after " + std::to_string(c.After));
+    const std::string folder = dir / c.Folder;
+    {
+      const TFailingListing failing(folder, c.Error, c.After);
+      const std::string shown = Search();
+      if (std::string(c.Folder) == "pics")
+        EXPECT_EQ(shown, "No Duplicate Image in this Directory\n\n");
+      else
+        EXPECT_EQ(shown, dir / "pics/a.bmp\n" + dir / "pics/c.bmp\nFind Complete\n3 images be compared\n");
+      EXPECT_EQ(form->UnlistedFolders(), (std::vector<TSimilarForm::TUnlistedFolder>{{folder, c.Error}}));
+      ExpectIdle();
+    }
+    EXPECT_EQ(Search(), clean);
+    EXPECT_TRUE(form->UnlistedFolders().empty());
+  }
+  EXPECT_TRUE(driver->Messages().empty());
+}
+
+TEST_F(UnlistedFolderTest, ProbeNamesEachFolderItCouldNotListOnStderr) {
+  EXPECT_EQ(Output(ProbeCommand()), clean);
+  EXPECT_EQ(ProbeErrors(), "");
+  for (const TFailureCase& c : kFailures) {
+    SCOPED_TRACE(std::string(c.Folder) + " " + std::strerror(c.Error) + " after " + std::to_string(c.After));
+    const std::string folder = dir / c.Folder;
+    const std::string printed = Output(FailingProbeCommand(folder, c.Error, c.After));
+    if (std::string(c.Folder) == "pics")
+      EXPECT_EQ(printed, "No Duplicate Image in this Directory\n\n");
+    else
+      EXPECT_EQ(printed, dir / "pics/a.bmp\n" + dir / "pics/c.bmp\nFind Complete\n3 images be compared\n");
+    EXPECT_EQ(ProbeErrors(), "finder_probe: cannot list " + folder + ": " + std::strerror(c.Error) + "\n");
+  }
+  EXPECT_EQ(Output(ProbeCommand()), clean);
+  EXPECT_EQ(ProbeErrors(), "");
+}
+
+}  // namespace
+}  // namespace app::testing
