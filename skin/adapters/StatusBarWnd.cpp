@@ -26,6 +26,7 @@
 #include "skin/engine/paint/BgQueries.h"
 #include "skin/engine/paint/ControlPaint.h"
 #include "skin/engine/paint/MaskPaint.h"
+#include "skin/engine/paint/PictureBounds.h"
 #include "skin/engine/paint/SectionPaint.h"
 
 namespace skin {
@@ -94,10 +95,10 @@ void TacStatusBarWnd::PaintPart(int Index, const gui::TRect& R) {
     const int d = SectionIndexOf(&skin, "DIVIDER");
     const int e = SectionIndexValid(&skin, d) ? MaskIndexOf(&skin, d, "DIVIDER", "BORDERSMASK") : -1;
     if (MaskIndexValid(&skin, e)) {
-      const int bw = MaskImageWidth(skin.Masks[size_t(e)]) - 1, bh = WindowHeight - 2;
-      if (bw > 0 && bh > 0) {
-        auto b = graphics::MakeBitmap32(bw, bh);
-        const int x = R.right - bw;
+      // The divider's width is the skin's: one wider than the part's reach is cut to it.
+      gui::TRect own = gui::Rect(R.right - (MaskImageWidth(skin.Masks[size_t(e)]) - 1), 1, R.right, WindowHeight - 1);
+      if (auto b = MakeBoundedPicture(own, R)) {
+        const int x = own.left, bw = b->Width(), bh = b->Height();
         win::BitBlt(b->Canvas()->Handle(), 0, 0, bw, bh, cache->Canvas()->Handle(), x, R.top, win::SRCCOPY);
         PaintSectionItem(d, "DIVIDER", graphics::MakeCacheInfo(cache), -1, -1, manager, b.get(), {x, 1},
                          gui::Rect(0, 0, bw, bh), 0);

@@ -30,6 +30,7 @@
 #include "skin/engine/paint/BgQueries.h"
 #include "skin/engine/paint/ControlPaint.h"
 #include "skin/engine/paint/MaskPaint.h"
+#include "skin/engine/paint/PictureBounds.h"
 
 namespace skin {
 
@@ -182,8 +183,11 @@ void TacTrackWnd::PaintThumb() {
   // ticks above or left, then stretched to the thumb.
   auto under = graphics::MakeBitmap32(tw, th);
   win::BitBlt(under->Canvas()->Handle(), 0, 0, tw, th, cache->Canvas()->Handle(), t.left, t.top, win::SRCCOPY);
-  auto target = graphics::MakeBitmap32(mw, mh);
-  graphics::ResampleBitmap(under.get(), target.get(), mw, mh, 6);
+  // The mask's size is the skin's: a picture past the thumb's reach is cut to it.
+  gui::TRect own = gui::Rect(0, 0, mw, mh);
+  auto target = MakeBoundedPicture(own, gui::Rect(0, 0, tw, th));
+  if (!target) return;
+  graphics::ResampleBitmap(under.get(), target.get(), target->Width(), target->Height(), 6);
   if (mirrored) MirrorBitmap(target.get(), vertical);
   DrawMaskState(target.get(), {0, 0}, MaskState(), graphics::MakeCacheInfo(target.get(), 0, 0), mask, 1);
   if (mirrored) MirrorBitmap(target.get(), vertical);

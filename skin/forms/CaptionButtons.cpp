@@ -12,6 +12,7 @@
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/paint/MaskPaint.h"
+#include "skin/engine/paint/PictureBounds.h"
 #include "skin/forms/BorderForm.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/ProviderGlobals.h"
@@ -191,9 +192,12 @@ void TsSkinProvider::SaveButtonsArea(bool FullHeight) {
   const win::HWND wnd = FOwnerForm->Handle();
   const int own = GetOwnFrameWidth(wnd, FExtBorder, true), caption = GetFormCaptionHeight(*this, true);
   FTitleBackBmp->SetPixelFormat(image->PixelFormat());
-  FTitleBackBmp->SetSize(GetWndFrameWidth(wnd, FExtBorder, true) + ButtonsAreaWidth() + GetShadowSizes().right + 10,
-                         own + caption + GetWndFrameWidth(wnd, FExtBorder, false) + MenuLineHeight() +
-                             GetShadowSizes().top);
+  // Frame, buttons, shadow and menu line are the skin's sizes: the area saved lies within the image.
+  const gui::TRect area = BoundedPictureRect(
+      0, 0, int64_t(GetWndFrameWidth(wnd, FExtBorder, true)) + ButtonsAreaWidth() + GetShadowSizes().right + 10,
+      int64_t(own) + caption + GetWndFrameWidth(wnd, FExtBorder, false) + MenuLineHeight() + GetShadowSizes().top,
+      gui::Rect(0, 0, image->Width(), image->Height()));
+  FTitleBackBmp->SetSize(std::max(gui::RectWidth(area), 0), std::max(gui::RectHeight(area), 0));
   FSavedButtonRows = FullHeight ? FTitleBackBmp->Height() : own + caption;
   win::BitBlt(FTitleBackBmp->Canvas()->Handle(), 0, 0, FTitleBackBmp->Width(), SavedRows(FTitleBackBmp.get(), FSavedButtonRows),
               image->Canvas()->Handle(), image->Width() - FTitleBackBmp->Width() - 1, 0, win::SRCCOPY);

@@ -24,6 +24,7 @@
 #include "skin/engine/data/SkinText.h"
 #include "skin/engine/paint/ControlPaint.h"
 #include "skin/engine/paint/SectionPaint.h"
+#include "skin/engine/paint/PictureBounds.h"
 #include "skin/forms/DialogWnd.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/FormShadow.h"
@@ -93,7 +94,9 @@ void PaintDlgTitle(TacDialogWnd& Dialog, const TImageFrame& F) {
     win::DrawTextA(canvas->Handle(), text.c_str(), int(text.size()), &measured, kMeasureFormat);
     const gui::TRect back{measured.left - 4, measured.top - 2, measured.right + 4, measured.bottom + 2};
     // The title strip under the text is the caption's background.
-    std::unique_ptr<gui::TBitmap> strip = graphics::MakeBitmap32(image->Width(), F.TitleBottom);
+    gui::TRect stripRect = gui::Rect(0, 0, image->Width(), F.TitleBottom);
+    std::unique_ptr<gui::TBitmap> strip = MakeBoundedPicture(stripRect, gui::Rect(0, 0, image->Width(), image->Height()));
+    if (!strip) strip = graphics::MakeBitmap32(0, 0);
     win::BitBlt(strip->Canvas()->Handle(), 0, 0, strip->Width(), strip->Height(), canvas->Handle(), 0, 0, win::SRCCOPY);
     PaintSectionItem(Dialog.FCaptionSection, "CAPTION", graphics::MakeCacheInfo(strip.get()), -1, -1, manager, image,
                      {back.left, back.top}, back, state);

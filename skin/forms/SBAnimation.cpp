@@ -22,6 +22,7 @@
 #include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/paint/MaskPaint.h"
 #include "skin/engine/paint/MaskPixels.h"
+#include "skin/engine/paint/PictureBounds.h"
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/SkinProvider.h"
 
@@ -67,7 +68,7 @@ void PremultiplyWithHoles(gui::TBitmap* Picture) {
 
 }  // namespace
 
-TacSBAnimation::TacSBAnimation(gui::TComponent* AOwner) : gui::TTimer(AOwner) {
+TacSBAnimation::TacSBAnimation(gui::TComponent* AOwner) : TacSkinTimer(AOwner) {
   SetOnTimer(gui::TNotifyEvent::Bind(this, &TacSBAnimation::AnimTimer));
 }
 
@@ -119,20 +120,18 @@ gui::TRect TacSBAnimation::GetScreenRect() const {
   win::RECT window{};
   win::GetWindowRect(ReferenceWnd(), &window);
   const gui::TRect& button = Button->Rect;
-  gui::TRect r{window.left + button.left, window.top + button.top, 0, 0};
-  int w = gui::RectWidth(button), h = gui::RectHeight(button);
+  const gui::TRect own{0, 0, gui::RectWidth(button), gui::RectHeight(button)};
+  gui::TRect r = own;
   if (const int m = GlowMargin(); m > 0) {
     const int glow = GlowMaskIndex();
     if (glow >= 0) {
+      // The glow image's size and its gap are the skin's: cut to the button's reach.
       const gui::TRect& source = ManagerOf(SkinData)->Skin().Masks[size_t(glow)].SourceRect;
-      r.left -= m;
-      r.top -= m;
-      w = gui::RectWidth(source);
-      h = gui::RectHeight(source);
+      r = BoundedPictureRect(-int64_t(m), -int64_t(m), int64_t(source.right) - source.left - m,
+                             int64_t(source.bottom) - source.top - m, own);
     }
   }
-  r.right = r.left + w;
-  r.bottom = r.top + h;
+  win::OffsetRect(&r, window.left + button.left, window.top + button.top);
   return r;
 }
 
@@ -146,6 +145,7 @@ void TacSBAnimation::PaintFrame() {
   if (Button->HitCode == win::HTMINBUTTON && win::IsIconic(OwnerWnd))
     mask = MaskIndexOf(&skin, skin.CommonIndexes.GlobalInfoSection, "GLOBALINFO", "BICONNORM");
   const int glowMask = Glowing() ? GlowMaskIndex() : -1;
+  if (gui::RectWidth(r) <= 0 || gui::RectHeight(r) <= 0) return;
   if (!Bitmap) Bitmap = graphics::MakeBitmap32(gui::RectWidth(r), gui::RectHeight(r));
   const gui::TRect whole{0, 0, Bitmap->Width(), Bitmap->Height()};
   if (glowMask >= 0) {

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/gui/graphics/Rect.h"
-#include "platform/gui/rtl/Timer.h"
 #include "platform/win/Types.h"
+#include "skin/engine/animations/TickGuard.h"
 
 namespace gui {
 class TBitmap;
@@ -22,8 +22,8 @@ class TsCommonData;
 class TsSkinProvider;
 struct TacCaptionButton;
 
-class TacSBAnimation : public gui::TTimer {
-  QUORVEX_CLASS(TacSBAnimation, gui::TTimer)
+class TacSBAnimation : public TacSkinTimer {
+  QUORVEX_CLASS(TacSBAnimation, TacSkinTimer)
 
 public:
   explicit TacSBAnimation(gui::TComponent* AOwner);

@@ -18,6 +18,7 @@
 #include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/paint/BgQueries.h"
 #include "skin/engine/paint/MaskPaint.h"
+#include "skin/engine/paint/PictureBounds.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/SkinProvider.h"
 #include "skin/forms/TitleIcon.h"
@@ -100,7 +101,9 @@ void TsSkinProvider::PaintSizeGrip(win::HDC DC) {
   const int grip = MaskIndexOf(&skin, skin.CommonIndexes.GlobalInfoSection, "GLOBALINFO", "GRIPIMAGE");
   if (!MaskIndexValid(&skin, grip)) return;
   const TsMaskData& mask = skin.Masks[size_t(grip)];
-  const std::unique_ptr<gui::TBitmap> bmp = graphics::MakeBitmap32(MaskImageWidth(mask), MaskImageHeight(mask));
+  gui::TRect own = gui::Rect(0, 0, MaskImageWidth(mask), MaskImageHeight(mask));
+  const std::unique_ptr<gui::TBitmap> bmp = MakeBoundedPicture(own, gui::Rect(0, 0, image->Width(), image->Height()));
+  if (!bmp) return;
   const gui::TPoint G = GetGripPos(grip);
   const win::HDC source = image->Canvas()->Handle(), target = bmp->Canvas()->Handle();
   image->Canvas()->Lock();

@@ -80,7 +80,7 @@ void TacTimerThread::FireTick(uint64_t Generation) {
   }
   // Restarted since the worker's wait ended (disabled, a new interval): that tick is stale.
   if (Plan().Generation != Generation) return;
-  FTimer->FireOnTimer();
+  FTimer->RunTick();
 }
 
 TacThreadedTimer::TacThreadedTimer(gui::TComponent* AOwner) : gui::TComponent(AOwner) {
@@ -124,6 +124,10 @@ void TacThreadedTimer::SetThreadPriority(gui::TThreadPriority Value) {
 }
 
 void TacThreadedTimer::FireOnTimer() { FOnTimer(this); }
+
+void TacThreadedTimer::RunTick() {
+  FGuard.Run(this, [this] { FireOnTimer(); }, [this] { SetEnabled(false); });
+}
 
 void TacThreadedTimer::TickHandler(gui::TObject*) { DoTick(); }
 

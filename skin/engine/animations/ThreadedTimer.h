@@ -21,6 +21,7 @@
 #include "platform/gui/rtl/Threads.h"
 #include "platform/win/Types.h"
 #include "platform/win/kernel/ThreadSafety.h"
+#include "skin/engine/animations/TickGuard.h"
 
 namespace skin {
 
@@ -91,8 +92,12 @@ public:
   // nil for a timer made while the application terminated.
   const TacTimerThread* Thread() const { return FThread.get(); }
 
-  // Runs OnTimer, when assigned, with the timer as sender; the thread's tick calls it.
+  // Runs OnTimer, when assigned, with the timer as sender.
   virtual void FireOnTimer();
+  // The thread's tick: FireOnTimer under the tick guard (a failed tick stops the timer).
+  void RunTick();
+  // Whether a tick failed: the timer stopped and ticks no more.
+  bool TickFailed() const { return FGuard.Failed(); }
 
   QUORVEX_PUBLISHED_DECL
 
@@ -114,6 +119,7 @@ private:
   gui::TThreadPriority FThreadPriority = gui::tpNormal;
   gui::TComponent* FTimerOwner = nullptr;
   bool FInTick = false;
+  TTickGuard FGuard;
 };
 
 }  // namespace skin

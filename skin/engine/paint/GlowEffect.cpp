@@ -17,6 +17,7 @@
 #include "skin/engine/data/SkinData.h"
 #include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/paint/MaskPaint.h"
+#include "skin/engine/paint/PictureBounds.h"
 
 namespace skin {
 
@@ -96,17 +97,22 @@ void TacGlowEffect::ShowAround(const gui::TRect& ControlRect, const gui::TRect& 
   const graphics::TsMaskData* maskData = GlowMaskOf(*this);
   if (!maskData) return;
   graphics::TsMaskData mask = *maskData;
-  const int lw = MaskLeftWidth(mask), tw = MaskTopWidth(mask), rw = MaskRightWidth(mask), bw = MaskBottomWidth(mask);
+  int lw = MaskLeftWidth(mask), tw = MaskTopWidth(mask), rw = MaskRightWidth(mask), bw = MaskBottomWidth(mask);
   const int cw = gui::RectWidth(ControlRect), ch = gui::RectHeight(ControlRect);
   const int m = FGlowMargin;
-  // Sizes and a margin beyond 16 bits, or a glow larger than that, give no glow (and the
-  // sums below stay within int).
+  // Sizes and a margin beyond 16 bits give no glow (and the sums below stay within int).
   const auto fits = [](int64_t v, int64_t low) { return v >= low && v <= INT16_MAX; };
   if (!fits(lw, 0) || !fits(tw, 0) || !fits(rw, 0) || !fits(bw, 0) || !fits(m, INT16_MIN) || !fits(cw, 0) ||
       !fits(ch, 0))
     return;
-  int w = cw + lw + rw - 2 * m, h = ch + tw + bw - 2 * m;
-  if (w <= 0 || h <= 0 || w > INT16_MAX || h > INT16_MAX) return;
+  // The glow around the control, cut to the reach any picture sized from a skin may have.
+  const gui::TRect glow = BoundedPictureRect(m - lw, m - tw, cw + rw - m, ch + bw - m, gui::Rect(0, 0, cw, ch));
+  lw = m - glow.left;
+  tw = m - glow.top;
+  rw = glow.right - cw + m;
+  bw = glow.bottom - ch + m;
+  int w = gui::RectWidth(glow), h = gui::RectHeight(glow);
+  if (w <= 0 || h <= 0) return;
 
   FGlowWindow = new gui::TForm(nullptr);
   FGlowWindow->SetTag(OwnWindowTag);

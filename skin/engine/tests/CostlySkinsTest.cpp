@@ -214,6 +214,16 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
       // The parse stops at the first section past the cap.
       {"Sections1000000", nullptr, Packed, RefusedOver, sSkinTooManyParts,
        [] { return kit::ManySectionsPack(1'000'000); }},
+      // A picture painted from skin values is at most its control's reach: the status bar's
+      // dividers of a 13 million pixels wide "#" mask (1 GB on each paint once).
+      {"StatusDivider13000000Wide",
+       [] {
+         kit::TSkinVariant v{"StatusDivider13000000Wide", kit::FullSkin(), {{"DIVIDER", "BORDERSMASK"}}};
+         v.Skin.Section("STATUSBAR").Erase("STATUSPANELMASK");
+         v.Skin.Section("DIVIDER").Set("BORDERSMASK", "#BORDERSMASK (0,0,13000000,12) 1,0,2,1");
+         return v;
+       },
+       Folder, Shown, nullptr},
   };
   // The names are of one hash under the standard library's string hash, which the maps of
   // pictures once used.

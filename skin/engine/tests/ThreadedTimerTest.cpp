@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -250,6 +252,56 @@ TEST_F(ThreadedTimer, AnOwnedTimerStartsDisabledAndTicksIntoDoTickOnceEnabled) {
   EXPECT_EQ(timer->Count, 0);
   timer->SetEnabled(true);
   ASSERT_TRUE(PumpUntil([&] { return timer->Count >= 3; }));
+}
+
+// A tick that raises stops its timer for good, before the failure goes to the application's
+// exception handling, once: a report that serves the GUI thread a while (as a message box's
+// loop does) gets no further tick, and the worker and the program go on.
+TEST_F(ThreadedTimer, ATickThatRaisesStopsTheTimerAndIsReportedOnce) {
+  for (const bool ownedTick : {false, true}) {
+    SCOPED_TRACE(ownedTick ? "DoTick of an owned timer" : "OnTimer");
+    std::unique_ptr<TacThreadedTimer> timer;
+    int tries = 0;
+    const auto fail = [&tries] {
+      ++tries;
+      throw gui::EOutOfResources("Out of system resources");
+    };
+    struct TFailingTimer : TacThreadedTimer {
+      explicit TFailingTimer(std::function<void()> Fail) : TacThreadedTimer(nullptr, true), Fail(std::move(Fail)) {}
+      void DoTick() override { Fail(); }
+      std::function<void()> Fail;
+    };
+    if (ownedTick) {
+      timer = std::make_unique<TFailingTimer>(fail);
+      timer->SetEnabled(true);
+    } else {
+      timer = std::make_unique<TacThreadedTimer>(nullptr);
+      timer->SetOnTimer([&fail](gui::TObject*) { fail(); });
+    }
+    std::vector<std::string> reports;
+    int open = 0, deepest = 0;
+    gui::Application->OnException = [&](gui::TObject* Sender, gui::Exception& E) {
+      EXPECT_EQ(Sender, timer.get());
+      reports.push_back(E.Message());
+      deepest = std::max(deepest, ++open);
+      ServeRealTime(std::chrono::milliseconds(100));
+      --open;
+    };
+    timer->SetInterval(12);
+    ASSERT_TRUE(PumpUntil([&] { return !reports.empty(); }));
+    IdleASecond();
+    gui::Application->OnException = nullptr;
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(reports, std::vector<std::string>{"Out of system resources"});
+    EXPECT_EQ(deepest, 1);
+    EXPECT_TRUE(timer->TickFailed());
+    EXPECT_FALSE(timer->Enabled());
+    // A failed timer stays stopped even when enabled again; it ends cleanly.
+    timer->SetEnabled(true);
+    IdleASecond();
+    EXPECT_EQ(tries, 1);
+    timer.reset();
+  }
 }
 
 // A stored form sets every published value of the timer, its thread's priority included; a

@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/Timers.h"
 #include "platform/win/user/Window.h"
+#include "skin/engine/paint/PictureBounds.h"
 #include "skin/forms/SBAnimation.h"
 #include "skin/forms/tests/FormImageFixture.h"
 #include "skin/forms/tests/FormProcFixture.h"
+#include "skin/forms/tests/RefusedImageFixture.h"
 
 namespace skin::testing {
 namespace {
@@ -236,6 +240,99 @@ TEST_F(GlowFade, HotButtonsWithAGlowImageFadeTheGlowAroundTheButton) {
   session.AdvanceTime(200);
   EXPECT_EQ(FadeWnd(provider->FCloseButton), nullptr);
   EXPECT_EQ(FadeWnd(provider->FMaxButton), nullptr);
+}
+
+// A glow image's size and gap are a few bytes of the options text each: whatever they say,
+// the fade's picture stays within the button's reach, and nothing fails.
+kit::TSkin HugeGlowSkin() {
+  kit::TSkin skin = kit::ExtendedSkin();
+  skin.Section("GLOBALINFO")
+      .Set("BICONCLOSEGLOW0", "#BICONCLOSEGLOW0 (0,0,33000,33000) 1,0,0,1")
+      .Set("BICONMAXGLOWMARGIN", 1'000'000)
+      .Set("BICONMINGLOW0", "#BICONMINGLOW0 (0,0,2000000,40) 1,0,0,1")
+      .Set("BICONMINGLOWMARGIN", 3);
+  return skin;
+}
+
+class HugeGlowFade : public SBAnimation {
+protected:
+  HugeGlowFade() : SBAnimation(HugeGlowSkin()) {}
+};
+
+TEST_F(HugeGlowFade, AGlowImageOfAnyDeclaredSizeOrGapStaysWithinTheButtonsReach) {
+  ErrorBoxes boxes([]() -> win::HWND { return nullptr; });
+  gui::TForm* form = RecordedForm(gui::bsSizeable);
+  TsSkinProvider* provider = ProviderOf(form);
+  for (TacCaptionButton* button : {&provider->FCloseButton, &provider->FMaxButton, &provider->FMinButton}) {
+    SCOPED_TRACE(button->HitCode);
+    session.MoveMouse(Middle(form, *button));
+    session.AdvanceTime(12 * 12);
+    ASSERT_NE(button->Animation, nullptr);
+    if (button->Animation->Bitmap) {
+      EXPECT_LE(button->Animation->Bitmap->Width(), gui::RectWidth(button->Rect) + 2 * PictureMargin);
+      EXPECT_LE(button->Animation->Bitmap->Height(), gui::RectHeight(button->Rect) + 2 * PictureMargin);
+    }
+    if (const win::HWND fade = FadeWnd(*button); fade && Alpha(fade) >= 0) {
+      const win::RECT r = ScreenRect(fade);
+      const win::POINT corner = At(form, button->Rect.left, button->Rect.top);
+      EXPECT_GE(r.left, corner.x - PictureMargin);
+      EXPECT_GE(r.top, corner.y - PictureMargin);
+      EXPECT_LE(r.right, corner.x + gui::RectWidth(button->Rect) + PictureMargin);
+      EXPECT_LE(r.bottom, corner.y + gui::RectHeight(button->Rect) + PictureMargin);
+    }
+    EXPECT_FALSE(button->Animation->TickFailed());
+  }
+  session.MoveMouse(At(form, 10, 100));
+  session.AdvanceTime(200);
+  EXPECT_TRUE(boxes.texts.empty()) << ::testing::PrintToString(boxes.texts);
+}
+
+// A fade whose step raises: it stops at its first failure, which is reported in one box, and
+// the form goes on. The box is answered at once, or left open for 300 ms (while a running
+// fade would step 25 times under it) and then answered.
+TEST_F(GlowFade, AFadeWhoseStepFailsStopsAndIsReportedInOneBox) {
+  for (const bool leftOpen : {false, true}) {
+    SCOPED_TRACE(leftOpen ? "box left open" : "box answered at once");
+    gui::TForm* form = RecordedForm(gui::bsSizeable);
+    TacCaptionButton& button = ProviderOf(form)->FCloseButton;
+    session.MoveMouse(Middle(form, button));
+    ASSERT_NE(button.Animation, nullptr);
+    int steps = 0;
+    button.Animation->SetOnTimer([&steps](gui::TObject*) {
+      ++steps;
+      throw gui::EOutOfResources("Out of system resources");
+    });
+    std::vector<std::string> texts;
+    int open = 0, deepest = 0;
+    win::SetDialogResponder([&](win::HWND box, const win::DialogInfo& info) -> std::optional<intptr_t> {
+      if (info.Kind != "MessageBox") return std::nullopt;
+      texts.push_back(info.Text);
+      deepest = std::max(deepest, ++open);
+      if (leftOpen && texts.size() == 1) {
+        // The user reads it for a while: a timer of the box's own answers it later.
+        win::SetTimer(box, 1, 300, [](win::HWND Box, win::UINT, uintptr_t, win::DWORD) {
+          win::KillTimer(Box, 1);
+          win::PostMessageA(Box, win::WM_COMMAND, win::IDOK, 0);
+        });
+        --open;
+        return std::nullopt;
+      }
+      --open;
+      return win::IDOK;
+    });
+    session.AdvanceTime(500);
+    win::SetDialogResponder(nullptr);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(texts, std::vector<std::string>{"Out of system resources."});
+    EXPECT_EQ(deepest, 1);
+    EXPECT_TRUE(button.Animation->TickFailed());
+    EXPECT_FALSE(button.Animation->Enabled());
+    // The form lives on: it still answers and repaints.
+    EXPECT_TRUE(win::IsWindow(form->Handle()));
+    win::RedrawWindow(form->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+    session.MoveMouse(At(form, 10, 100));
+    delete form;
+  }
 }
 
 }  // namespace
