@@ -338,8 +338,8 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging, TsLoadB
   std::unique_ptr<TsOptionsText> common;
   if (FCommonSections->Count() > 0) common = MakeOptionsIni(FCommonSections->Text(), Budget);
   LoadSkinArrays({Budget, options.get(), images, this, common.get()}, Staging);
-  ShiftSkinHue(Staging, FHueOffset);
-  ChangeSkinSaturation(Staging, FSaturation);
+  ShiftSkinHue(Staging, FHueOffset, Budget);
+  ChangeSkinSaturation(Staging, FSaturation, Budget);
   return true;
 } catch (const std::bad_alloc&) {
   throw gui::EOutOfMemory("Out of memory");
