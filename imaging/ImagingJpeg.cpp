@@ -61,6 +61,7 @@ public:
     Run([this, &io, handle, memoryLimit] {
       jpeg_create_decompress(&FInfo);
       FInfo.mem->max_memory_to_use = memoryLimit;
+      gui::jpeg::LimitScans(&FInfo);
       jpeg::UseSource(&FInfo, FSource, io, handle);
     });
   }

@@ -41,6 +41,7 @@
 #include "platform/gui/graphics/Picture.h"
 #include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/BuildPaths.h"
+#include "platform/gui/tests/JpegFixtures.h"
 #include "imaging/tests/Jpeg2000Streams.h"
 #include "platform/win/tests/TempDir.h"
 
@@ -849,6 +850,28 @@ std::string SearchedOrRefused(const std::string& path, TCompareSampling& samplin
     return e.what();
   }
   return "";
+}
+
+// A JPEG of more scans than the limit is refused with that cause on both of the search's JPEG
+// roads, the platform's decoder (.jpg) and the imaging library's (the stream inside a JNG);
+// one at the limit is searched.
+TEST_F(SampledRender, JpegScansPastTheLimitAreRefused) {
+  constexpr int kSide = 64;
+  const std::string past = "JPEG has more than " + std::to_string(gui::jpeg::MostScans) + " scans";
+  for (const int scans : {gui::jpeg::MostScans, 20 * gui::jpeg::MostScans}) {
+    const std::vector<uint8_t> bytes = gui::testing::JpegOfScans(scans, kSide);
+    const std::string jpeg(bytes.begin(), bytes.end());
+    const std::pair<const char*, std::string> files[] = {{"scans.jpg", jpeg},
+                                                         {"scans.jng", testing::JngFile(kSide, kSide, true, jpeg)}};
+    for (const auto& [name, data] : files) {
+      SCOPED_TRACE(std::to_string(scans) + " scans, " + name);
+      const std::string path = dir / name;
+      std::ofstream(path, std::ios::binary).write(data.data(), std::streamsize(data.size()));
+      const std::string message = SearchedOrRefused(path, sampling);
+      if (scans == gui::jpeg::MostScans) EXPECT_EQ(message, "");
+      else EXPECT_NE(message.find(past), std::string::npos) << message;
+    }
+  }
 }
 
 // A legal picture searched within the budget: a tile so wide that the library's rows of code

@@ -14,6 +14,7 @@
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/CodecTestSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"
+#include "platform/gui/tests/JpegFixtures.h"
 
 using namespace imaging;
 using namespace imaging::testing;
@@ -194,6 +195,23 @@ TEST_F(JpegCodec, LibjpegErrorsNameTheirCodeAndText) {
   });
   EXPECT_TRUE(std::regex_search(message, std::regex("Exception Message: JPEG Error [0-9]+: Unsupported JPEG data precision 12$")))
       << message;
+}
+
+// The one scan limit of every JPEG decoder: a picture of that many scans decodes, one of
+// more ends at the first scan past it with the limit named.
+TEST_F(JpegCodec, ScansPastTheLimitAreRefused) {
+  const auto load = [](int scans) {
+    const std::vector<uint8_t> bytes = gui::testing::JpegOfScans(scans);
+    Images images;
+    LoadAll(JpegFormat(), std::string(bytes.begin(), bytes.end()), images);
+    return images.list.at(0).Width;
+  };
+  EXPECT_EQ(load(gui::jpeg::MostScans), 16);
+  const std::string expected = "JPEG has more than " + std::to_string(gui::jpeg::MostScans) + " scans";
+  for (int scans : {gui::jpeg::MostScans + 1, 20 * gui::jpeg::MostScans}) {
+    const std::string message = ErrorOf([&] { load(scans); });
+    EXPECT_TRUE(std::regex_search(message, std::regex("JPEG Error 1000: " + expected + "$"))) << scans << ": " << message;
+  }
 }
 
 // An exception of the stream is caught before it reaches libjpeg's frames and comes back

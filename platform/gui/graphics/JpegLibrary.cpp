@@ -93,7 +93,29 @@ extern "C" void SkipInputData(j_decompress_ptr cinfo, long count) {
   }
 }
 
+// The add-on message code for too many scans.
+constexpr int kTooManyScans = 1000;
+constexpr const char* kAddOnMessages[] = {"JPEG has more than %d scans", nullptr};
+
+// Called at least once an iMCU row and before each scan's data is consumed, so a scan past
+// the limit is refused before any of its data is decoded.
+extern "C" void CountScans(j_common_ptr common) {
+  const auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
+  if (cinfo->input_scan_number > MostScans) ERREXIT1(cinfo, kTooManyScans, MostScans);
+}
+
 }  // namespace
+
+void LimitScans(j_decompress_ptr cinfo) {
+  auto* monitor = static_cast<jpeg_progress_mgr*>(
+      (*cinfo->mem->alloc_small)(j_common_ptr(cinfo), JPOOL_PERMANENT, sizeof(jpeg_progress_mgr)));
+  *monitor = {};
+  monitor->progress_monitor = CountScans;
+  cinfo->progress = monitor;
+  cinfo->err->addon_message_table = kAddOnMessages;
+  cinfo->err->first_addon_message = kTooManyScans;
+  cinfo->err->last_addon_message = kTooManyScans;
+}
 
 int64_t WholeCoefficientBytes(const jpeg_decompress_struct& c) {
   if (!c.progressive_mode && c.comps_in_scan >= c.num_components) return 0;
@@ -122,6 +144,7 @@ bool StartDecodingFrom(DecodeSession* s, DecodeSource from, size_t memoryLimit) 
   jpeg_create_decompress(&s->cinfo);
   s->created = true;
   s->cinfo.mem->max_memory_to_use = long(memoryLimit);
+  LimitScans(&s->cinfo);
   s->cinfo.client_data = s;
   s->from = from;
   s->source = {nullptr, 0, InitSource, FillInputBuffer, SkipInputData, jpeg_resync_to_restart, TermSource};
@@ -137,6 +160,7 @@ bool StartDecoding(DecodeSession* s, const unsigned char* data, unsigned long si
   jpeg_create_decompress(&s->cinfo);
   s->created = true;
   s->cinfo.mem->max_memory_to_use = long(memoryLimit);
+  LimitScans(&s->cinfo);
   jpeg_mem_src(&s->cinfo, data, size);
   jpeg_read_header(&s->cinfo, kTrue);
   return true;

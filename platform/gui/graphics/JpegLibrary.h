@@ -34,6 +34,16 @@ long SampledMemoryLimit(const jpeg_decompress_struct& c);
 // component did); such rows are read and dropped instead, which gives the same rows.
 bool SkipsRowsSafely(const jpeg_decompress_struct& c);
 
+// The most scans a decode reads. Encoders write about ten (a colour progressive file of the
+// usual script has ten; one refining every bit of every band of three components would have
+// a few dozen); every scan beyond is a pass over all the picture's coefficients, which lets a
+// few bytes a scan cost seconds. One limit for every JPEG decoder in the program.
+constexpr int MostScans = 48;
+// Ends the decode through the error manager, with "JPEG has more than MostScans scans", once
+// a scan past the limit begins. For a created decompressor; it takes the progress monitor and
+// the message table's add-on codes.
+void LimitScans(j_decompress_ptr cinfo);
+
 struct ErrorManager {
   jpeg_error_mgr pub;  // first, so the library's pointer to it is a pointer to this record
   std::jmp_buf jump;

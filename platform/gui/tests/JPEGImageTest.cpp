@@ -13,6 +13,7 @@
 #include "platform/gui/graphics/StretchSampling.h"
 #include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/ExpectRaises.h"
+#include "platform/gui/tests/JpegFixtures.h"
 #include "platform/gui/tests/PictureFixtures.h"
 
 namespace gui {
@@ -308,6 +309,31 @@ TEST(JpegHostile, HugeSizeIsRefusedBeforeDecoding) {
       }
     TJPEGImage image;
     testing::ExpectRaises<EJPEG>([&] { LoadBytes(image, file); }, c.message);
+  }
+}
+
+// Loaded whole or sampled, a picture of as many scans as the limit decodes; one more scan and
+// the load ends at that scan's header, whatever the scans hold.
+TEST(JpegHostile, ScansPastTheLimitAreRefused) {
+  const auto load = [](const std::vector<uint8_t>& bytes, bool sampled) {
+    TJPEGImage image;
+    if (!sampled) {
+      LoadBytes(image, bytes);
+      return image.Width();
+    }
+    TMemoryStream stream;
+    stream.Write(bytes.data(), int64_t(bytes.size()));
+    stream.SetPosition(0);
+    TStretchSampling sampling = TStretchSampling::Within(5, 5, int64_t(1) << 24);
+    image.LoadSampled(stream, sampling);
+    return image.Width();
+  };
+  const std::string refused = "JPEG error #1000: JPEG has more than " + std::to_string(jpeg::MostScans) + " scans";
+  for (bool sampled : {false, true}) {
+    EXPECT_EQ(load(testing::JpegOfScans(jpeg::MostScans), sampled), sampled ? 5 : 16);
+    testing::ExpectRaises<EJPEG>([&] { load(testing::JpegOfScans(jpeg::MostScans + 1), sampled); }, refused);
+    // Far past the limit costs no more than just past it: the decode stops at the same scan.
+    testing::ExpectRaises<EJPEG>([&] { load(testing::JpegOfScans(20 * jpeg::MostScans), sampled); }, refused);
   }
 }
 
