@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/graphics/JpegLibrary.h"
 #include "platform/gui/tests/BuildPaths.h"
 #include "skin/engine/data/SkinData.h"
 #include "skin/engine/data/LoadBudget.h"
@@ -175,6 +176,7 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
     const char* Message;  // of a refusal
     std::function<std::string()> PackBytes = nullptr;
   };
+  const std::string tooManyScans = "JPEG has more than " + std::to_string(gui::jpeg::MostScans) + " scans";
   constexpr uint32_t kShared = 0x5EC7u;
   const std::vector<std::string> colliding = CollidingNames(100'000, kShared);
   ASSERT_TRUE(std::all_of(colliding.begin(), colliding.end(),
@@ -231,7 +233,7 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
       // A scan past the decoder's limit ends the decode.
       {"RepeatedJpegScans",
        [] { return kit::JpegPattern("RepeatedScans", kit::MultiScanJpeg(2048, 1, true, 30'000), 2048); }, Packed,
-       RefusedOver, "scans"},
+       RefusedOver, tooManyScans.c_str()},
   };
   // The names are of one hash under the standard library's string hash, which the maps of
   // pictures once used.
