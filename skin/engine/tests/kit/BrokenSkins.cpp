@@ -498,7 +498,6 @@ TSkinVariant KeptHueButtons(int Side) {
 }
 
 TSkinVariant StrayByteJpeg(int Side) {
-  TSkinVariant variant{"StrayByteJpeg" + std::to_string(Side), FlatSkin(), {{"FORM", "PATTERN"}}};
   const auto be16 = [](int v) { return std::string{char(v >> 8), char(v)}; };
   std::string jpeg = "\xFF\xD8";
   jpeg += "\xFF\xDB" + be16(67) + std::string(1, '\0') + std::string(64, '\x01');  // one quantisation table
@@ -508,14 +507,7 @@ TSkinVariant StrayByteJpeg(int Side) {
   jpeg += "\xFF\xDA" + be16(8) + std::string{1, 1, 0, 0, 63, 0};
   for (int k = 0; k < 144; ++k) jpeg += char(k * 37 % 251 == 0xFF ? 0x12 : k * 37 % 251);
   jpeg += "\xFF\xD9";
-  TImage image;
-  image.Name = "LARGE.JPG";
-  image.Kind = TFileKind::Jpeg;
-  image.Width = image.Height = Side;
-  image.Bytes = std::move(jpeg);
-  variant.Skin.Images.push_back(std::move(image));
-  variant.Skin.Section("FORM").Set("PATTERN", "LARGE.JPG");
-  return variant;
+  return JpegPattern("StrayByteJpeg" + std::to_string(Side), std::move(jpeg), Side);
 }
 
 namespace {
