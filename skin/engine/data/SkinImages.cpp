@@ -275,8 +275,8 @@ private:
   };
   // The map's entry of the file a name reads, added when missing. The key is charged as it is
   // made (a name is a value of the options text, as long as it: its bytes before the copy,
-  // what the source adds after) and stays charged while the map holds it; the node is charged
-  // by the map's allocator.
+  // what the source adds after) and, once the map holds it, stays charged to the load; the
+  // node is charged by the map's allocator.
   template <class TMap>
   std::pair<typename TMap::iterator, bool> Emplace(TMap& Map, std::string_view Name, bool UpperFirst) {
     FBudget.Charge(int64_t(Name.size()));
