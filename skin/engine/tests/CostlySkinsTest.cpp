@@ -167,7 +167,7 @@ protected:
 
 TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
   enum TForm { Folder, Packed, StoredWithHue };
-  enum TWay { Shown, ShownExtended, RefusedOver, RefusedExtended };
+  enum TWay { Shown, ShownExtended, RefusedOver, RefusedExtended, Refused };
   struct TCase {
     std::string Name;
     std::function<kit::TSkinVariant()> Make;  // nil for a pack made as bytes
@@ -230,6 +230,9 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
       {"LongValues8MiB", nullptr, Packed, Shown, nullptr, [] { return kit::LongValuesPack(int64_t(8) << 20); }},
       // A hue change keeping the title buttons' colours saves their pictures once.
       {"KeptHueButtons4096", [] { return kit::KeptHueButtons(4096); }, StoredWithHue, Shown, nullptr},
+      // Refused when the skin loaded again and one copy of its master bitmap pass the budget.
+      {"KeptHueButtons5792", [] { return kit::KeptHueButtons(5792); }, StoredWithHue, Refused,
+       sSkinNeedsTooMuchMemory},
       // A scan past the decoder's limit ends the decode.
       {"RepeatedJpegScans",
        [] { return kit::JpegPattern("RepeatedScans", kit::MultiScanJpeg(2048, 1, true, 30'000), 2048); }, Packed,
@@ -298,6 +301,10 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
         break;
       case RefusedExtended:
         run = RunProbe({"shot", skin.string(), shot, "--extended"}, dir);
+        EXPECT_EQ(run.Status, 2);
+        break;
+      case Refused:
+        run = RunProbe({"info", skin.string()}, dir);
         EXPECT_EQ(run.Status, 2);
         break;
     }
