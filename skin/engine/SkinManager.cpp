@@ -142,6 +142,9 @@ TsSkinManager::TReload TsSkinManager::Reload() {
   std::string name = FSkinName;
   bool found = false;
   try {
+    // The skin stays until the one loaded again is whole: its pictures count against the
+    // same budget, so a change of colours or borders holds no more than one skin may.
+    budget.Charge(4 * FSkin.PicturePixels);
     found = LoadByName(name, staging, budget);
     // Without a source the current skin stays, with templates for the borders asked now.
     shadows = found ? MakeShadowTemplates(staging, budget) : CurrentSkinShadowTemplates();
@@ -338,8 +341,8 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging, TsLoadB
   std::unique_ptr<TsOptionsText> common;
   if (FCommonSections->Count() > 0) common = MakeOptionsIni(FCommonSections->Text(), Budget);
   LoadSkinArrays({Budget, options.get(), images, this, common.get()}, Staging);
-  ShiftSkinHue(Staging, FHueOffset);
-  ChangeSkinSaturation(Staging, FSaturation);
+  ShiftSkinHue(Staging, FHueOffset, Budget);
+  ChangeSkinSaturation(Staging, FSaturation, Budget);
   return true;
 } catch (const std::bad_alloc&) {
   throw gui::EOutOfMemory("Out of memory");

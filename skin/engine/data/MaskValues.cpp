@@ -29,15 +29,19 @@ void ReadRect(std::string_view Value, gui::TRect& R) {
   R = {Field(Value, 2, 5), Field(Value, 7, 10), Field(Value, 12, 15), Field(Value, 17, 20)};
 }
 
-std::string Word(int N, std::string_view Text, const graphics::TCharSet& Separators) {
-  std::string w;
-  graphics::CopyNthWord(N, Text, Separators, w);
-  return w;
+// Word N of Text, a view into it: the words of a long value are not copied.
+std::string_view Word(int N, std::string_view Text, const graphics::TCharSet& Separators) {
+  const int start = graphics::NthWordStartInSet(N, Text, Separators);
+  if (start == 0) return {};
+  const std::string_view rest = Text.substr(size_t(start - 1));
+  size_t end = 0;
+  while (end < rest.size() && !Separators.test(uint8_t(rest[end]))) ++end;
+  return rest.substr(0, end);
 }
 
 // The number Text gives, when it is one and lies in Low..High; else Missing, the value of a
 // word that is no number: a number its field cannot hold means nothing either.
-int NumberIn(const std::string& Text, int Missing, int Low, int High) {
+int NumberIn(std::string_view Text, int Missing, int Low, int High) {
   const int n = Text.empty() ? Missing : gui::StrToIntDef(Text, Missing);
   return n >= Low && n <= High ? n : Missing;
 }
@@ -45,7 +49,7 @@ int NumberIn(const std::string& Text, int Missing, int Low, int High) {
 void ParseBang(std::string_view Value, TsMaskValue& R) {
   static const graphics::TCharSet bang = graphics::MakeCharSet("!");
   R.FileName = Word(1, Value, bang);
-  if (R.FileName.find(".BMP") == std::string::npos && R.FileName.find(".PNG") == std::string::npos) return;
+  if (R.FileName.find(".BMP") == std::string_view::npos && R.FileName.find(".PNG") == std::string_view::npos) return;
   R.Form = TsMaskForm::Bang;
   int words = graphics::CountWordsInSet(Value, bang);
   // Every field but the paint mode is 16 bits wide.
@@ -68,7 +72,7 @@ void ParseBang(std::string_view Value, TsMaskValue& R) {
 void ParseHash(std::string_view Value, TsMaskValue& R) {
   static const graphics::TCharSet words = graphics::MakeCharSet(" ()");
   static const graphics::TCharSet numbers = graphics::MakeCharSet(" ,");
-  std::string rect = Word(2, Value, words), params = Word(3, Value, words);
+  const std::string_view rect = Word(2, Value, words), params = Word(3, Value, words);
   // The rectangle lies in the coordinate range (its width and height then fit an int); the
   // other fields are 16 bits wide.
   auto coord = [&](int n) { return NumberIn(Word(n, rect, numbers), 0, -win::gdi::kCoordLimit, win::gdi::kCoordLimit); };
@@ -152,7 +156,7 @@ TsMaskValue ParseMaskValue(std::string_view Value) {
     ParseHash(Value, r);
   } else if (ContainsCapitals(Value, ".BMP")) {
     r.Form = TsMaskForm::OldBitmap;
-    r.FileName = std::string(Value);
+    r.FileName = Value;
     m.StateCount = 3;
     m.MaskMode = 1;
     r.CompleteAfterLoad = true;

@@ -19,7 +19,9 @@ enum class TsMaskForm : uint8_t { None, Caret, Tilde, At, Bang, Hash, OldBitmap 
 struct TsMaskValue {
   TsMaskForm Form = TsMaskForm::None;
   graphics::TsMaskData Mask;  // Bitmap, names and Manager left empty
-  std::string FileName;       // "!" and older bitmap forms: the file as written
+  // "!" and older bitmap forms: the file as written, a view into the parsed value (a value may
+  // be as long as the options text: it is not copied).
+  std::string_view FileName;
   // The borders are completed from the picture's size once it is known ("!" values with
   // fewer than five fields, and the older bitmap form).
   bool CompleteAfterLoad = false;

@@ -69,7 +69,7 @@ std::string ReadIniInheritedText(const TsOptionsText& Ini, std::string_view Sect
   return TsOptionsChain(Ini, Section).Text(Key, Default);
 }
 
-void ReadGlobalInfo(const TsOptionsText& Ini, TsSkinData& D) {
+void ReadGlobalInfo(const TsOptionsText& Ini, TsSkinData& D, TsLoadBudget& Budget) {
   constexpr std::string_view G = "GLOBALINFO";
   // The fields are 16 bits wide: a number beyond them counts as missing.
   auto fit = [](int32_t value, int def) { return int16_t(value >= INT16_MIN && value <= INT16_MAX ? value : def); };
@@ -77,12 +77,14 @@ void ReadGlobalInfo(const TsOptionsText& Ini, TsSkinData& D) {
   auto strict = [&](std::string_view key, std::string_view def) {
     return fit(gui::StrToInt(Ini.ReadString(G, key, def)), gui::StrToInt(def));
   };
-  std::string version = Ini.ReadString(G, "VERSION", "");
+  const std::string_view version = Ini.ReadString(G, "VERSION", "");
   D.Version = 0;
-  const char* end = version.data() + version.size();
-  std::from_chars(version.data(), end, D.Version);  // "." as separator whatever the locale
-  D.Author = Ini.ReadString(G, "AUTHOR", "");
-  D.Description = Ini.ReadString(G, "DESCRIPTION", "");
+  std::from_chars(version.data(), version.data() + version.size(), D.Version);  // "." whatever the locale
+  // The two texts the skin keeps, charged before they are copied.
+  const std::string_view author = Ini.ReadString(G, "AUTHOR", ""), description = Ini.ReadString(G, "DESCRIPTION", "");
+  Budget.Charge(int64_t(author.size() + description.size()));
+  D.Author = author;
+  D.Description = description;
   D.Shadow1Color = Ini.ReadInteger(G, "SHADOW1COLOR", 0);
   D.Shadow1Offset = strict("SHADOW1OFFSET", "0");
   D.Shadow1Blur = strict("SHADOW1BLUR", "-1");
@@ -338,7 +340,7 @@ void ReadSections(const TsOptionsText& Ini, std::vector<TsGeneralData>& Sections
       return inherited.Number[key] != -1 ? inherited.Number[key] : current;
     };
     const auto text = [&](TsSectionKey key, std::string_view current) {
-      return std::string(inherited.Text[key] ? *inherited.Text[key] : current);
+      return inherited.Text[key] ? *inherited.Text[key] : current;
     };
     const auto shared = [&](TsSectionKey key, const TsSharedText& current) {
       return inherited.Text[key] ? gradients.Text(*inherited.Text[key]) : current;
@@ -374,8 +376,8 @@ void AddCommonSections(const TsOptionsText& Common, const TsOptionsText* Options
           return v == -1 || !NumberFits(key, v) ? current : v;
         },
         [&](TsSectionKey key, std::string_view current) {
-          std::string v = Common.ReadString(name, kSectionKeyNames[key], "?");
-          return v == "?" ? std::string(current) : v;
+          const std::string_view v = Common.ReadString(name, kSectionKeyNames[key], "?");
+          return v == "?" ? current : v;
         },
         [&](TsSectionKey key, const TsSharedText& current) {
           const std::string_view* v = Common.FindValue(section, kSectionKeyNames[key]);

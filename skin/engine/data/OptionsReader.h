@@ -37,9 +37,10 @@ int32_t ReadIniInheritedInt(const TsOptionsText& Ini, std::string_view Section, 
 std::string ReadIniInheritedText(const TsOptionsText& Ini, std::string_view Section, std::string_view Key,
                                  std::string_view Default);
 
-// The global values of "GLOBALINFO". Raises gui::EConvertError for a value that must be an
-// integer and is not (the shadow and title-button glow keys).
-void ReadGlobalInfo(const TsOptionsText& Ini, TsSkinData& Data);
+// The global values of "GLOBALINFO", the texts kept charged to Budget. Raises
+// gui::EConvertError for a value that must be an integer and is not (the shadow and
+// title-button glow keys).
+void ReadGlobalInfo(const TsOptionsText& Ini, TsSkinData& Data, TsLoadBudget& Budget);
 
 // Every section of the text, in text order, with its keys read with inheritance and its
 // states filled in. Sections that inherit a gradient share its text and steps. Each section

@@ -130,10 +130,11 @@ const std::string_view* TsOptionsText::FindValue(const TSection& Section, std::s
   return at < 0 ? nullptr : &FKeys[size_t(at)].Value;
 }
 
-std::string TsOptionsText::ReadString(std::string_view Section, std::string_view Key, std::string_view Default) const {
+std::string_view TsOptionsText::ReadString(std::string_view Section, std::string_view Key,
+                                           std::string_view Default) const {
   const TSection* section = FindSection(Section);
   const std::string_view* value = section ? FindValue(*section, Key) : nullptr;
-  return std::string(value ? *value : Default);
+  return value ? *value : Default;
 }
 
 int32_t TsOptionsText::ReadInteger(std::string_view Section, std::string_view Key, int32_t Default) const {

@@ -49,8 +49,9 @@ public:
   const TSection* FindSection(std::string_view Name) const;
   // The value of the key in the section; nil when the key is not there.
   const std::string_view* FindValue(const TSection& Section, std::string_view Key) const;
-  // Default when the section or key is not there.
-  std::string ReadString(std::string_view Section, std::string_view Key, std::string_view Default) const;
+  // Default when the section or key is not there. A view, into the object or Default: a value
+  // may be as long as the text, and is not copied.
+  std::string_view ReadString(std::string_view Section, std::string_view Key, std::string_view Default) const;
   // Decimal or hex ($1F, 0x1F); Default when missing or not a number.
   int32_t ReadInteger(std::string_view Section, std::string_view Key, int32_t Default) const;
 

@@ -131,8 +131,12 @@ std::string TacSkinConvertor::FileKey(std::string_view Name, bool UpperFirst) co
 }
 
 std::optional<std::string_view> TacSkinConvertor::ReadImage(std::string_view Name, bool UpperFirst,
-                                                            TsLoadBuffer&) const {
-  const std::string wanted = FileKey(Name, UpperFirst);
+                                                            TsLoadBuffer& Scratch) const {
+  // A name may be as long as the options text: its copy in capitals is charged as Scratch is.
+  TsLoadBuffer copy(Name, Scratch.get_allocator());
+  if (UpperFirst)
+    std::transform(copy.begin(), copy.end(), copy.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
+  const std::string_view wanted = copy;
   const int64_t at =
       FNameIndex.Find(gui::TNameIndex::Hash(wanted), [&](size_t p) { return FUpperNames[p] == wanted; });
   if (at < 0) return std::nullopt;

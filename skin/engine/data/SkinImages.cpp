@@ -88,32 +88,43 @@ void MakePng32(gui::TBitmap& Bmp) {
 uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 uint32_t LittleEndian32(const uint8_t* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
 
-// The pixels of a JPEG picture's frame, read by the library's own header reader (it passes
-// over stray bytes and markers as the decoder will); 0 when it finds no frame.
-int64_t JpegDeclaredPixels(std::string_view Bytes) {
+// What decoding a picture will cost, read from its header before it is decoded.
+struct TDeclared {
+  int64_t Pixels = 0;  // of the picture made
+  // Bytes the decoder holds besides: kept with the picture (a JPEG picture's copy of its
+  // file), and only while it decodes (the whole-picture coefficients of a JPEG in several
+  // scans, 2 bytes a sample of every component).
+  int64_t Kept = 0, WhileDecoding = 0;
+};
+
+// A JPEG picture's frame, read by the library's own header reader (it passes over stray
+// bytes and markers as the decoder will); no pixels when it finds no frame.
+TDeclared JpegDeclared(std::string_view Bytes) {
   auto session = std::make_unique<gui::jpeg::DecodeSession>();
-  int64_t pixels = 0;
+  TDeclared declared{0, int64_t(Bytes.size()), 0};
   if (gui::jpeg::StartDecoding(session.get(), reinterpret_cast<const unsigned char*>(Bytes.data()),
-                               static_cast<unsigned long>(Bytes.size()), size_t(16) << 20))
-    pixels = int64_t(session->cinfo.image_width) * session->cinfo.image_height;
+                               static_cast<unsigned long>(Bytes.size()), size_t(16) << 20)) {
+    declared.Pixels = int64_t(session->cinfo.image_width) * session->cinfo.image_height;
+    declared.WhileDecoding = gui::jpeg::WholeCoefficientBytes(session->cinfo);
+  }
   gui::jpeg::EndDecoding(session.get());
-  return pixels;
+  return declared;
 }
 
-// The pixels a PNG, BMP or JPEG picture declares in its header, read before it is decoded;
-// 0 when the header is not one of those or is cut short (the decoder then says what is wrong).
-int64_t DeclaredPixels(std::string_view Bytes) {
+// What a PNG, BMP or JPEG picture declares in its header; no pixels when the header is not
+// one of those or is cut short (the decoder then says what is wrong).
+TDeclared Declared(std::string_view Bytes) {
   const auto* b = reinterpret_cast<const uint8_t*>(Bytes.data());
   const size_t n = Bytes.size();
   if (n >= 24 && Bytes.starts_with("\x89PNG") && Bytes.substr(12, 4) == "IHDR")
-    return int64_t(BigEndian32(b + 16)) * BigEndian32(b + 20);
+    return {int64_t(BigEndian32(b + 16)) * BigEndian32(b + 20)};
   if (n >= 26 && Bytes.starts_with("BM")) {
-    if (LittleEndian32(b + 14) == 12) return int64_t(b[18] | b[19] << 8) * (b[20] | b[21] << 8);
+    if (LittleEndian32(b + 14) == 12) return {int64_t(b[18] | b[19] << 8) * (b[20] | b[21] << 8)};
     const auto width = int64_t(int32_t(LittleEndian32(b + 18))), height = int64_t(int32_t(LittleEndian32(b + 22)));
-    return (width < 0 ? -width : width) * (height < 0 ? -height : height);
+    return {(width < 0 ? -width : width) * (height < 0 ? -height : height)};
   }
-  if (n >= 2 && b[0] == 0xFF && b[1] == 0xD8) return JpegDeclaredPixels(Bytes);
-  return 0;
+  if (n >= 2 && b[0] == 0xFF && b[1] == 0xD8) return JpegDeclared(Bytes);
+  return {};
 }
 
 // Visit(section, key, value) for every key of the text, in text order, read in place.
@@ -208,7 +219,7 @@ public:
   // The JPEG picture (the name compared in capitals); nil when there is none or it has no pixels.
   std::shared_ptr<gui::TJPEGImage> Jpeg(std::string_view Name) {
     return Find(FJpegs, Name, true, [&](std::string_view Bytes) {
-      const int64_t declared = Expect(Bytes);
+      const TDeclared declared = Expect(Bytes);
       auto jpeg = std::make_shared<gui::TJPEGImage>();
       gui::TCustomMemoryStream stream(Bytes.data(), int64_t(Bytes.size()));
       jpeg->LoadFromStream(stream);
@@ -219,13 +230,17 @@ public:
   }
   // The JPEG picture of that name made an opaque texture bitmap, kept by the skin.
   gui::TBitmap* JpegTexture(std::string_view Name, const gui::TJPEGImage& Jpeg) {
-    auto [at, added] = FTextures.try_emplace(FSource.FileKey(Name, true));
+    auto [at, added] = Emplace(FTextures, Name, true);
     if (added) {
-      ChargeKey(at->first);
-      FBudget.ChargePixels(int64_t(Jpeg.Width()) * Jpeg.Height());
+      const int64_t pixels = int64_t(Jpeg.Width()) * Jpeg.Height();
+      FBudget.ChargePixels(pixels);
+      // The decoded picture is copied before it is made 32-bit: 3 bytes a pixel (4 with the
+      // rows' padding at most) held until then.
+      FBudget.Charge(pixels * 4);
       auto bmp = std::make_unique<gui::TBitmap>();
       bmp->Assign(&Jpeg);
       MakeOpaque32(*bmp);
+      FBudget.Release(pixels * 4);
       FSkin.Bitmaps.push_back(std::move(bmp));
       at->second = FSkin.Bitmaps.back().get();
     }
@@ -233,36 +248,50 @@ public:
   }
   // The picture in the bytes decoded (DecodeSkinBitmap) and charged.
   std::unique_ptr<gui::TBitmap> Decode(std::string_view Bytes) {
-    const int64_t declared = Expect(Bytes);
+    const TDeclared declared = Expect(Bytes);
     std::unique_ptr<gui::TBitmap> bmp = DecodeSkinBitmap(Bytes);
     Decoded(declared, bmp->Width(), bmp->Height());
     return bmp;
   }
 
 private:
-  // Charges the pixels the header declares, before a buffer is made for them.
-  int64_t Expect(std::string_view Bytes) {
-    const int64_t declared = DeclaredPixels(Bytes);
-    FBudget.ChargePixels(declared);
+  // Charges what the header declares, before the decoder makes a buffer for it.
+  TDeclared Expect(std::string_view Bytes) {
+    const TDeclared declared = Declared(Bytes);
+    FBudget.ChargePixels(declared.Pixels);
+    FBudget.Charge(declared.Kept + declared.WhileDecoding);
     return declared;
   }
-  // Charges what the decoder made beyond what was declared.
-  void Decoded(int64_t Declared, int64_t Width, int64_t Height) {
-    if (Width * Height > Declared) FBudget.ChargePixels(Width * Height - Declared);
+  // Gives back what the decoder no longer holds and charges what it made beyond what was
+  // declared.
+  void Decoded(const TDeclared& Declared, int64_t Width, int64_t Height) {
+    FBudget.Release(Declared.WhileDecoding);
+    if (Width * Height > Declared.Pixels) FBudget.ChargePixels(Width * Height - Declared.Pixels);
   }
   template <class TValue>
   struct TEntry {
     bool Read = false;
     TValue Value{};
   };
-  // The bytes of a key the map now holds (its node is charged by the map's allocator).
-  void ChargeKey(const std::string& Key) { FBudget.Charge(int64_t(Key.capacity())); }
+  // The map's entry of the file a name reads, added when missing. The key is charged as it is
+  // made (a name is a value of the options text, as long as it: its bytes before the copy,
+  // what the source adds after) and, once the map holds it, stays charged to the load; the
+  // node is charged by the map's allocator.
+  template <class TMap>
+  std::pair<typename TMap::iterator, bool> Emplace(TMap& Map, std::string_view Name, bool UpperFirst) {
+    FBudget.Charge(int64_t(Name.size()));
+    std::string key = FSource.FileKey(Name, UpperFirst);
+    const auto bytes = int64_t(key.capacity());
+    FBudget.Charge(bytes - int64_t(Name.size()));
+    auto added = Map.try_emplace(std::move(key));
+    if (!added.second) FBudget.Release(bytes);
+    return added;
+  }
   template <class TValue, class TDecode>
   const TEntry<TValue>& Find(TsLoadMap<TEntry<TValue>>& Decoded, std::string_view Name, bool UpperFirst,
                              TDecode Decode) {
-    auto [at, added] = Decoded.try_emplace(FSource.FileKey(Name, UpperFirst));
+    auto [at, added] = Emplace(Decoded, Name, UpperFirst);
     if (!added) return at->second;
-    ChargeKey(at->first);
     TsLoadBuffer scratch{TsLoadAllocator<char>(FBudget)};
     if (const std::optional<std::string_view> bytes = FSource.ReadImage(Name, UpperFirst, scratch)) {
       at->second.Read = true;
@@ -285,16 +314,21 @@ void ChargeRecord(TsLoadBudget& Budget, std::string_view Section, std::string_vi
   Budget.Charge(int64_t(2 * sizeof(TRecord) + Section.size() + Key.size()));
 }
 
-void AddMask(TsSkinArrays& Skin, TsLoadBudget& Budget, graphics::TsMaskData&& Mask, gui::TBitmap* Bitmap) {
+// The mask named by the section and key (in capitals unless AsWritten), charged before its
+// names are made.
+void AddMask(TsSkinArrays& Skin, TsLoadBudget& Budget, graphics::TsMaskData&& Mask, gui::TBitmap* Bitmap,
+             std::string_view Section, std::string_view Key, bool AsWritten = false) {
   if (Skin.Masks.size() >= MaxSkinParts) throw gui::Exception(sSkinTooManyParts);
-  ChargeRecord<graphics::TsMaskData>(Budget, Mask.SectionName, Mask.PropertyName);
+  ChargeRecord<graphics::TsMaskData>(Budget, Section, Key);
+  Mask.SectionName = AsWritten ? std::string(Section) : gui::UpperCase(Section);
+  Mask.PropertyName = AsWritten ? std::string(Key) : gui::UpperCase(Key);
   Skin.Masks.push_back(std::move(Mask));
   Skin.Masks.back().Bitmap = Bitmap;
 }
 
 void LoadOptionMasks(const TsImageLoad& Load, const TsOptionsText& Ini, TsDecodedImages* Images,
                      TsSkinArrays& Skin) {
-  if (const std::string master = Ini.ReadString("GLOBALINFO", "MASTERBITMAP", ""); !master.empty() && Images) {
+  if (const std::string_view master = Ini.ReadString("GLOBALINFO", "MASTERBITMAP", ""); !master.empty() && Images) {
     TsLoadBuffer scratch{TsLoadAllocator<char>(Load.Budget)};
     if (const std::optional<std::string_view> bytes = Load.Images->ReadImage(master, false, scratch)) {
       Skin.MasterBitmap = Images->Decode(*bytes);
@@ -311,11 +345,9 @@ void LoadOptionMasks(const TsImageLoad& Load, const TsOptionsText& Ini, TsDecode
       v.Mask.SourceRect = {0, 0, bitmap->Width(), bitmap->Height()};
       if (v.CompleteAfterLoad) CompleteBorders(v.Mask);
     }
-    bool asWritten = v.Form != TsMaskForm::Hash && v.Form != TsMaskForm::OldBitmap;
-    v.Mask.SectionName = asWritten ? std::string(section) : gui::UpperCase(section);
-    v.Mask.PropertyName = asWritten ? std::string(key) : gui::UpperCase(key);
+    const bool asWritten = v.Form != TsMaskForm::Hash && v.Form != TsMaskForm::OldBitmap;
     v.Mask.Manager = Load.Manager;
-    AddMask(Skin, Load.Budget, std::move(v.Mask), bitmap);
+    AddMask(Skin, Load.Budget, std::move(v.Mask), bitmap, section, key, asWritten);
   });
 }
 
@@ -334,18 +366,14 @@ void LoadCommonMasks(const TsImageLoad& Load, TsDecodedImages& Files, TsSkinArra
     if (read) {
       if (!bitmap) return;
       graphics::TsMaskData m;
-      m.SectionName = gui::UpperCase(section);
-      m.PropertyName = gui::UpperCase(key);
       m.SourceRect = {0, 0, bitmap->Width(), bitmap->Height()};
       m.Manager = Load.Manager;
-      AddMask(Skin, Load.Budget, std::move(m), bitmap);
+      AddMask(Skin, Load.Budget, std::move(m), bitmap, section, key);
     } else if (hash && value != "#") {
       TsMaskValue v = ParseMaskValue(value);
       if (v.Form != TsMaskForm::Hash) return;
-      v.Mask.SectionName = gui::UpperCase(section);
-      v.Mask.PropertyName = gui::UpperCase(key);
       v.Mask.Manager = Load.Manager;
-      AddMask(Skin, Load.Budget, std::move(v.Mask), nullptr);
+      AddMask(Skin, Load.Budget, std::move(v.Mask), nullptr, section, key);
     }
   });
 }
@@ -363,13 +391,11 @@ void LoadOptionPatterns(const TsImageLoad& Load, const TsOptionsText& Ini, TsDec
     }
     gui::TBitmap* bitmap = Images.JpegTexture(value, *jpeg);
     graphics::TsMaskData m;
-    m.SectionName = gui::UpperCase(section);
-    m.PropertyName = gui::UpperCase(key);
     m.SourceRect = {0, 0, bitmap->Width(), bitmap->Height()};
     m.PaintMode = 1;
     m.StateCount = 1;
     m.Manager = Load.Manager;
-    AddMask(Skin, Load.Budget, std::move(m), bitmap);
+    AddMask(Skin, Load.Budget, std::move(m), bitmap, section, key);
   });
 }
 

@@ -20,7 +20,8 @@ public:
   // The bytes of the file named in the options text; none when there is none. UpperFirst:
   // the name is compared in capitals (the older bitmap form and JPEG files). The bytes lie in
   // the source, or in Scratch (whose allocator charges the load) for a source that must read
-  // them first; they stay valid until the source or Scratch changes.
+  // them first; they stay valid until the source or Scratch changes. What a source builds to
+  // find them (a copy of the name) it allocates through Scratch's allocator, charged too.
   virtual std::optional<std::string_view> ReadImage(std::string_view Name, bool UpperFirst,
                                                     TsLoadBuffer& Scratch) const = 0;
   // The file a name reads: names with the same key read the same bytes.

@@ -21,7 +21,7 @@ void LoadSkinArrays(const TsImageLoad& Load, TsSkinArrays& Skin) {
   Skin.PicturePixels = Load.Budget.Pixels();
   Skin.Sections.clear();
   if (Load.Options) {
-    ReadGlobalInfo(*Load.Options, Skin.Data);
+    ReadGlobalInfo(*Load.Options, Skin.Data, Load.Budget);
     ReadSections(*Load.Options, Skin.Sections, Load.Budget);
   }
   if (Load.CommonSections) AddCommonSections(*Load.CommonSections, Load.Options, Skin.Sections, Load.Budget);

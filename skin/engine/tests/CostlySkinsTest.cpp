@@ -46,10 +46,12 @@ struct TProbeRun {
 
 // skin_probe with the arguments, its output kept and its time and peak memory measured. The
 // peak comes through time(1), whose own child the probe is: a process started straight from
-// this one would count this one's pages as its own until it runs the probe.
+// this one would count this one's pages as its own until it runs the probe. The probe may
+// spend a minute of processor time at most: work without a bound ends there, failing its row.
 TProbeRun RunProbe(const std::vector<std::string>& Arguments, const fs::path& Scratch) {
   const std::string peak = (Scratch / "peak").string();
-  std::vector<std::string> args{"/usr/bin/time", "-f", "%M", "-o", peak, gui::testing::paths::SkinProbe};
+  std::vector<std::string> args{"/usr/bin/time", "-f", "%M", "-o", peak, "/usr/bin/prlimit", "--cpu=60", "--",
+                                gui::testing::paths::SkinProbe};
   args.insert(args.end(), Arguments.begin(), Arguments.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -164,8 +166,8 @@ protected:
 };
 
 TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
-  enum TForm { Folder, Packed };
-  enum TWay { Shown, ShownExtended, RefusedOver, RefusedExtended };
+  enum TForm { Folder, Packed, StoredWithHue };
+  enum TWay { Shown, ShownExtended, RefusedOver, RefusedExtended, Refused };
   struct TCase {
     std::string Name;
     std::function<kit::TSkinVariant()> Make;  // nil for a pack made as bytes
@@ -174,9 +176,9 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
     const char* Message;  // of a refusal
     std::function<std::string()> PackBytes = nullptr;
   };
+  const std::string tooManyScans = "JPEG has more than " + std::to_string(gui::jpeg::MostScans) + " scans";
   constexpr uint32_t kShared = 0x5EC7u;
   const std::vector<std::string> colliding = CollidingNames(100'000, kShared);
-  const std::string tooManyScans = "JPEG has more than " + std::to_string(gui::jpeg::MostScans) + " scans";
   ASSERT_TRUE(std::all_of(colliding.begin(), colliding.end(),
                           [&](const std::string& name) { return FixedHash(name) == kShared; }));
   const std::vector<TCase> cases = {
@@ -224,6 +226,26 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
          return v;
        },
        Folder, Shown, nullptr},
+      // A JPEG in several scans is decoded through coefficients of the whole picture, 2 bytes a
+      // sample, charged before the decoder makes them: progressive, or CMYK scanned a
+      // component at a time.
+      {"ProgressiveJpeg4096", [] { return kit::JpegPattern("ProgressiveJpeg", kit::MultiScanJpeg(4096, 3, true), 4096); },
+       Packed, Shown, nullptr},
+      {"ProgressiveJpeg5792", [] { return kit::JpegPattern("ProgressiveJpeg", kit::MultiScanJpeg(5792, 3, true), 5792); },
+       Packed, RefusedOver, sSkinNeedsTooMuchMemory},
+      {"CmykJpegScannedApart5792",
+       [] { return kit::JpegPattern("CmykJpeg", kit::MultiScanJpeg(5792, 4, false), 5792); }, Packed, RefusedOver,
+       sSkinNeedsTooMuchMemory},
+      // A picture's own copy of its file: each as large as a packed entry may be.
+      {"PaddedJpegs3x62MiB", nullptr, Packed, RefusedOver, sSkinNeedsTooMuchMemory,
+       [] { return kit::PaddedJpegsPack(3, int32_t(62) << 20); }},
+      // Values read whole, kept or copied while they are read.
+      {"LongValues8MiB", nullptr, Packed, Shown, nullptr, [] { return kit::LongValuesPack(int64_t(8) << 20); }},
+      // A hue change keeping the title buttons' colours saves their pictures once.
+      {"KeptHueButtons4096", [] { return kit::KeptHueButtons(4096); }, StoredWithHue, Shown, nullptr},
+      // Refused when the skin loaded again and one copy of its master bitmap pass the budget.
+      {"KeptHueButtons5792", [] { return kit::KeptHueButtons(5792); }, StoredWithHue, Refused,
+       sSkinNeedsTooMuchMemory},
   };
   // The names are of one hash under the standard library's string hash, which the maps of
   // pictures once used.
@@ -258,9 +280,12 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
 
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const fs::path skin = dir / (c.Name + (c.Form == Packed ? ".asz" : ""));
+    const fs::path skin = dir / (c.Name + (c.Form == Packed ? ".asz" : c.Form == StoredWithHue ? ".dfm" : ""));
     if (c.PackBytes) {
       kit::WriteFile(skin.string(), c.PackBytes());
+    } else if (c.Form == StoredWithHue) {
+      kit::WriteFile(skin.string(), kit::StoredSkinsText({{c.Name, kit::PackSkin(c.Make().Skin).Bytes}}, "SkinManager1",
+                                                         {"HueOffset = 30"}));
     } else if (c.Form == Packed) {
       kit::WriteFile(skin.string(), kit::PackSkin(c.Make().Skin).Bytes);
     } else {
@@ -285,6 +310,10 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
         break;
       case RefusedExtended:
         run = RunProbe({"shot", skin.string(), shot, "--extended"}, dir);
+        EXPECT_EQ(run.Status, 2);
+        break;
+      case Refused:
+        run = RunProbe({"info", skin.string()}, dir);
         EXPECT_EQ(run.Status, 2);
         break;
     }

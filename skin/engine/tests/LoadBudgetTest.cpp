@@ -10,10 +10,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/rtl/Exceptions.h"
 #include "skin/engine/data/LoadBudget.h"
 #include "skin/engine/data/OptionsReader.h"
+#include "skin/engine/data/SkinConvertor.h"
 #include "skin/engine/data/SkinLoad.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/paint/SkinRecolor.h"
 #include "skin/engine/tests/kit/Kit.h"
 
 namespace skin {
@@ -106,6 +110,94 @@ TEST(LoadBudget, ARoadOfItsOwnStopsTheLoadAtTheFigure) {
   EXPECT_EQ(plain.Sections.size(), sections);
   EXPECT_EQ(plain.Masks.size(), masks);
   std::filesystem::remove_all(folder);
+}
+
+// The packed skin loaded as a manager loads it, into Skin; the load's peak.
+int64_t LoadPack(const std::string& Bytes, TsSkinArrays& Skin) {
+  TsLoadBudget budget;
+  TacSkinConvertor pack;
+  pack.ParsePack(Bytes, budget);
+  const auto ini = MakeOptionsIni(pack.OptionsStream, budget);
+  LoadSkinArrays({budget, ini.get(), &pack, nullptr}, Skin);
+  return budget.Peak();
+}
+
+// What a decoder holds besides its picture, and the values a load reads whole, are charged
+// before they are spent: each skin's load peaks above the same skin without them by at least
+// what they hold.
+TEST(LoadBudget, WhatDecodersHoldAndLongValuesAreCharged) {
+  const auto pattern = [](std::string Jpeg, int Side) {
+    return kit::PackSkin(kit::JpegPattern("Pattern", std::move(Jpeg), Side).Skin).Bytes;
+  };
+  std::string padded = kit::MultiScanJpeg(64, 1, false);
+  padded.resize(size_t(1) << 20, '\0');
+  constexpr int64_t long_ = int64_t(1) << 20;
+  struct TCase {
+    const char* Name;
+    std::string Pack, Baseline;
+    int64_t Held;
+  };
+  // Pictures of a million pixels or more are patterns: no texture is made from them after
+  // the decode, which would outweigh what the decoder held.
+  constexpr int side = 1024;
+  const std::string oneScan = pattern(kit::MultiScanJpeg(side, 1, false), side);
+  const std::vector<TCase> cases = {
+      // The whole picture's coefficients, 2 bytes a sample: one component, or four scanned apart.
+      {"ProgressiveGrey", pattern(kit::MultiScanJpeg(side, 1, true), side), oneScan, side * side * 2},
+      {"CmykScannedApart", pattern(kit::MultiScanJpeg(side, 4, false), side), oneScan, side * side * 2 * 4},
+      // The picture's own copy of its file, beside the packed entry.
+      {"PaddedFile", pattern(padded, 64), pattern(kit::MultiScanJpeg(64, 1, false), 64), 2 * ((int64_t(1) << 20) - 300)},
+      // Six values: the entry and the text, the author and description kept, the three
+      // names a picture is looked up by kept as keys.
+      {"LongValues", kit::LongValuesPack(long_), kit::LongValuesPack(0), 6 * long_ * 2 + 2 * long_ + 3 * long_},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TsSkinArrays skin, baseline;
+    const int64_t peak = LoadPack(c.Pack, skin), base = LoadPack(c.Baseline, baseline);
+    // Less the records charged after the picture, which the baseline may peak with.
+    EXPECT_GE(peak - base, c.Held - 16 * 1024);
+    EXPECT_EQ(skin.Sections.size(), baseline.Sections.size());
+  }
+}
+
+// A hue change keeping the title buttons' colours saves their pictures in the master bitmap,
+// charged: rectangles covering more than the bitmap, overlapping, are saved as one copy of
+// it, and each is put back from it.
+TEST(LoadBudget, KeptTitleButtonsAreSavedOnceAndCharged) {
+  kit::TSkin flat = kit::FlatSkin();
+  kit::TImage master;
+  master.Name = "KEPT.BMP";
+  master.Width = master.Height = 64;
+  master.Background = {200, 40, 40};
+  flat.Images.push_back(master);
+  kit::TSection& global = flat.Section("GLOBALINFO");
+  global.Set("MASTERBITMAP", "KEPT.BMP").Set("BIKEEPHUE", "1");
+  int k = 0;
+  for (const char* key : {"BICONCLOSE", "SICONCLOSE", "BICONMAX", "BICONMIN", "BICONNORM", "BICONHELP", "SICONMAX",
+                          "SICONMIN", "SICONNORM"}) {
+    // Columns k .. 47 of every row: overlapping, 48 columns at most, 27,000 pixels in all.
+    global.Set(key, "#" + std::string(key) + " (" + std::to_string(k++) + ",0,48,64) 1,0,0,1");
+  }
+  TsSkinArrays skin;
+  LoadPack(kit::PackSkin(flat).Bytes, skin);
+  ASSERT_EQ(skin.MasterBitmap->Width(), 64);
+  const auto pixel = [&](int x, int y) { return static_cast<const uint32_t*>(skin.MasterBitmap->ScanLine(y))[x]; };
+  const uint32_t kept = pixel(20, 30), shifted = pixel(60, 30);
+  TsLoadBudget budget;
+  ShiftSkinHue(skin, 120, budget);
+  EXPECT_EQ(pixel(20, 30), kept);
+  EXPECT_EQ(pixel(0, 63), kept);
+  EXPECT_NE(pixel(60, 30), shifted);
+  EXPECT_NE(pixel(48, 0), shifted);
+  EXPECT_GE(budget.Peak(), 64 * 64 * 4);
+  EXPECT_LT(budget.Peak(), 2 * 64 * 64 * 4);  // one copy, not nine rectangles
+
+  // Past the budget the recolouring is refused before it copies.
+  TsSkinArrays again;
+  LoadPack(kit::PackSkin(flat).Bytes, again);
+  TsLoadBudget small(64 * 64 * 4 - 1);
+  EXPECT_EQ(Refusal([&] { ShiftSkinHue(again, 120, small); }), sSkinNeedsTooMuchMemory);
 }
 
 }  // namespace

@@ -470,7 +470,7 @@ TEST(OptionsReader, NumbersBeyondTheirFieldsCountAsMissing) {
     EXPECT_EQ(s->HotGradientPercent, c.hotGradient) << c.section;
   }
   TsSkinData data;
-  ReadGlobalInfo(*ini, data);
+  ReadGlobalInfo(*ini, data, budget);
   EXPECT_EQ(data.ExtBorderWidth, 4);
   EXPECT_EQ(data.ExtFormOffset, -32768);
   EXPECT_EQ(data.ExtTitleHeight, 30);

@@ -358,9 +358,10 @@ TSkinVariant LeadingSections(std::string Name, const std::vector<std::string>& N
   return variant;
 }
 
-TSkinVariant LargePicture(int Side) {
-  TSkinVariant variant{"LargePicture" + std::to_string(Side), FlatSkin(), {{"BUTTON", "BORDERSMASK"}}};
-  // 1-bit grey, every row white: a filter byte and the row's bits.
+namespace {
+// A one-colour 1-bit grey PNG of Side x Side pixels, its data deflated to a few kilobytes.
+TImage WhitePng(std::string Name, int Side) {
+  // Every row white: a filter byte and the row's bits.
   const std::string header = BigEndian32(uint32_t(Side)) + BigEndian32(uint32_t(Side)) + std::string{1, 0, 0, 0, 0};
   std::string row(size_t(1 + (Side + 7) / 8), char(0xFF));
   row[0] = 0;
@@ -368,11 +369,18 @@ TSkinVariant LargePicture(int Side) {
   rows.reserve(row.size() * size_t(Side));
   for (int y = 0; y < Side; ++y) rows += row;
   TImage image;
-  image.Name = "LARGE.PNG";
+  image.Name = std::move(Name);
   image.Kind = TFileKind::Png;
   image.Width = image.Height = Side;
   image.Bytes = "\x89PNG\r\n\x1A\n" + Chunk("IHDR", header) + Chunk("IDAT", Deflate(rows, 9)) + Chunk("IEND", "");
-  variant.Skin.Images.push_back(std::move(image));
+  return image;
+}
+
+}  // namespace
+
+TSkinVariant LargePicture(int Side) {
+  TSkinVariant variant{"LargePicture" + std::to_string(Side), FlatSkin(), {{"BUTTON", "BORDERSMASK"}}};
+  variant.Skin.Images.push_back(WhitePng("LARGE.PNG", Side));
   variant.Skin.Section("BUTTON").Set("BORDERSMASK", BangValue("LARGE.PNG", 1, 0, 0));
   return variant;
 }
@@ -445,8 +453,52 @@ TSkinVariant ExtBorderBesidePicture(int Side, int Width, int Height) {
   return variant;
 }
 
+std::string MultiScanJpeg(int Side, int Components, bool Progressive, int Scans) {
+  const auto be16 = [](int v) { return std::string{char(v >> 8), char(v)}; };
+  std::string jpeg = "\xFF\xD8";
+  jpeg += "\xFF\xDB" + be16(67) + std::string(1, '\0') + std::string(64, '\x01');  // one quantisation table
+  // An arithmetic-coded frame: progressive (SOF10) or sequential (SOF9).
+  jpeg += (Progressive ? "\xFF\xCA" : "\xFF\xC9") + be16(8 + 3 * Components) + std::string(1, 8) + be16(Side) +
+          be16(Side) + char(Components);
+  for (int c = 1; c <= Components; ++c) jpeg += std::string{char(c), 0x11, 0};
+  const int scanned = Progressive ? Components : 1;
+  jpeg += "\xFF\xDA" + be16(6 + 2 * scanned) + char(scanned);
+  for (int c = 1; c <= scanned; ++c) jpeg += std::string{char(c), 0};
+  jpeg += Progressive ? std::string{0, 0, 0} : std::string{0, 63, 0};
+  for (int k = 0; k < 144; ++k) jpeg += char(k * 37 % 251 == 0xFF ? 0x12 : k * 37 % 251);
+  // A DC refinement scan of the first component and two bytes of its data.
+  for (int k = 0; k < Scans; ++k) jpeg += "\xFF\xDA" + be16(8) + std::string{1, 1, 0, 0, 0, 0x10} + "\x55\x55";
+  return jpeg + "\xFF\xD9";
+}
+
+TSkinVariant JpegPattern(std::string Name, std::string Jpeg, int Side) {
+  TSkinVariant variant{std::move(Name), FlatSkin(), {{"FORM", "PATTERN"}}};
+  TImage image;
+  image.Name = "LARGE.JPG";
+  image.Kind = TFileKind::Jpeg;
+  image.Width = image.Height = Side;
+  image.Bytes = std::move(Jpeg);
+  variant.Skin.Images.push_back(std::move(image));
+  variant.Skin.Section("FORM").Set("PATTERN", "LARGE.JPG");
+  return variant;
+}
+
+TSkinVariant KeptHueButtons(int Side) {
+  TSkinVariant variant{"KeptHueButtons" + std::to_string(Side), FlatSkin(), {{"GLOBALINFO", "BIKEEPHUE"}}};
+  variant.Skin.Images.push_back(WhitePng("MASTER.PNG", Side));
+  TSection& global = variant.Skin.Section("GLOBALINFO");
+  global.Set("MASTERBITMAP", "MASTER.PNG").Set("BIKEEPHUE", "1");
+  int shorter = 0;
+  for (const char* key : {"BICONCLOSE", "SICONCLOSE", "BICONMAX", "BICONMIN", "BICONNORM", "BICONHELP", "SICONMAX",
+                          "SICONMIN", "SICONNORM"}) {
+    global.Set(key, "#" + std::string(key) + " (0,0," + std::to_string(Side) + "," + std::to_string(Side - shorter++) +
+                        ") 1,0,0,1");
+    variant.Changed.push_back({"GLOBALINFO", key});
+  }
+  return variant;
+}
+
 TSkinVariant StrayByteJpeg(int Side) {
-  TSkinVariant variant{"StrayByteJpeg" + std::to_string(Side), FlatSkin(), {{"FORM", "PATTERN"}}};
   const auto be16 = [](int v) { return std::string{char(v >> 8), char(v)}; };
   std::string jpeg = "\xFF\xD8";
   jpeg += "\xFF\xDB" + be16(67) + std::string(1, '\0') + std::string(64, '\x01');  // one quantisation table
@@ -456,14 +508,7 @@ TSkinVariant StrayByteJpeg(int Side) {
   jpeg += "\xFF\xDA" + be16(8) + std::string{1, 1, 0, 0, 63, 0};
   for (int k = 0; k < 144; ++k) jpeg += char(k * 37 % 251 == 0xFF ? 0x12 : k * 37 % 251);
   jpeg += "\xFF\xD9";
-  TImage image;
-  image.Name = "LARGE.JPG";
-  image.Kind = TFileKind::Jpeg;
-  image.Width = image.Height = Side;
-  image.Bytes = std::move(jpeg);
-  variant.Skin.Images.push_back(std::move(image));
-  variant.Skin.Section("FORM").Set("PATTERN", "LARGE.JPG");
-  return variant;
+  return JpegPattern("StrayByteJpeg" + std::to_string(Side), std::move(jpeg), Side);
 }
 
 TSkinVariant RepeatedJpegScans(int Scans, int Side) {
@@ -573,6 +618,28 @@ std::string ZeroEntriesPack(const TSkin& Skin, int Count, int32_t Size) {
     bytes += Int32LE(int32_t(name.size())) + name + Int32LE(Size) + stream;
   }
   return bytes;
+}
+
+std::string PaddedJpegsPack(int Count, int32_t Size) {
+  std::vector<TSkinFile> files = SkinFiles(FlatSkin());
+  std::string jpeg = MultiScanJpeg(64, 1, false);
+  jpeg.resize(size_t(Size), '\0');
+  for (int k = 0; k < Count; ++k) {
+    const std::string name = "PADDED" + std::to_string(k);
+    files.front().Bytes += "[" + name + "]\r\nPATTERN=" + name + ".JPG\r\n";
+    files.push_back({name + ".JPG", jpeg});
+  }
+  return PackFiles(files, 1).Bytes;
+}
+
+std::string LongValuesPack(int64_t Bytes) {
+  const auto value = [&](char c, std::string_view before, std::string_view after) {
+    return std::string(before) + std::string(size_t(Bytes), c) + std::string(after);
+  };
+  return PackWithMoreOptions("[GLOBALINFO]\r\nAUTHOR=" + value('a', "", "") + "\r\nDESCRIPTION=" +
+                             value('d', "", "") + "\r\nMASTERBITMAP=" + value('m', "", ".BMP") +
+                             "\r\n[LONG]\r\nOLD=" + value('o', "", ".BMP") + "\r\nBANG=" +
+                             value('b', "!", ".PNG!1!0!0") + "\r\nPICTURE=" + value('j', "", ".JPG") + "\r\n");
 }
 
 std::string ManySectionsPack(int Count) {

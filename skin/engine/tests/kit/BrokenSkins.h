@@ -116,6 +116,28 @@ TSkinVariant StrayByteJpeg(int Side);
 // FORM's PATTERN naming LARGE.JPG: a grey progressive JPEG of Side x Side pixels in Scans
 // scans, the last of a few bytes repeated (gui::testing::JpegOfScans).
 TSkinVariant RepeatedJpegScans(int Scans, int Side);
+// An arithmetic-coded JPEG of Side x Side pixels and Components components (3: YCbCr, 4:
+// CMYK), each sampled 1 x 1, with a few bytes of coded data: Progressive, a progressive frame
+// whose first scan is the DC scan of all components; otherwise a sequential frame whose first
+// scan holds the first component alone. Either way the decoder holds the whole picture's
+// coefficients, 2 bytes a sample. Scans more scans follow: DC refinements of 12 bytes each
+// (one component only, Components 1), bogus but decoded one after another.
+std::string MultiScanJpeg(int Side, int Components, bool Progressive, int Scans = 0);
+// FORM's PATTERN naming LARGE.JPG, the JPEG given.
+TSkinVariant JpegPattern(std::string Name, std::string Jpeg, int Side);
+// Flat packed with Count more JPEG entries PADDED<k>.JPG, each a picture of 64 x 64 pixels
+// followed by zeros up to Size bytes, each the PATTERN of a section PADDED<k>: a picture's
+// own copy of its file is as large as the file.
+std::string PaddedJpegsPack(int Count, int32_t Size);
+// Flat packed with values of Bytes bytes each in the roads that read a value whole: GLOBALINFO's
+// AUTHOR, DESCRIPTION and MASTERBITMAP (naming no file), and in a section LONG an older
+// bitmap value, a "!" value and a JPEG name, each naming no file.
+std::string LongValuesPack(int64_t Bytes);
+// Flat whose master bitmap is a one-colour PNG of Side x Side pixels, with BIKEEPHUE 1 and
+// every title button that keeps its colours a "#" rectangle of nearly all of it (each a row
+// shorter than the one before, so no two are alike).
+TSkinVariant KeptHueButtons(int Side);
+
 // Names of the pictures in the packed pack that all hash alike under the standard library's
 // string hash: Count "!" values of the section MISSING naming files that are not there, each
 // name 16 bytes and ".BMP".

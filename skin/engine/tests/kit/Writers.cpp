@@ -99,9 +99,12 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
-std::string StoredSkinsText(const std::vector<TStoredSkin>& skins, std::string_view component) {
+std::string StoredSkinsText(const std::vector<TStoredSkin>& skins, std::string_view component,
+                            const std::vector<std::string>& Properties) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text = "object " + std::string(component) + ": TsSkinManager\n  InternalSkins = <";
+  std::string text = "object " + std::string(component) + ": TsSkinManager\n";
+  for (const std::string& line : Properties) text += "  " + line + "\n";
+  text += "  InternalSkins = <";
   for (const TStoredSkin& skin : skins) {
     text += "\n    item\n      Name = " + Quoted(skin.Name) + "\n      Data = {";
     for (size_t i = 0; i < skin.Data.size(); ++i) {

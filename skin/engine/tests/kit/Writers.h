@@ -64,7 +64,9 @@ struct TStoredSkin {
 void WriteSkinForms(const TSkin& skin, const std::string& folder, std::string_view name = {});
 
 // "object <component>: TsSkinManager" with one InternalSkins item per stored skin, laid out
-// as the class library writes descriptions (binary blocks of 32 bytes a line).
-std::string StoredSkinsText(const std::vector<TStoredSkin>& skins, std::string_view component = "SkinManager1");
+// as the class library writes descriptions (binary blocks of 32 bytes a line), after the
+// manager's Properties lines ("HueOffset = 30"), if any.
+std::string StoredSkinsText(const std::vector<TStoredSkin>& skins, std::string_view component = "SkinManager1",
+                            const std::vector<std::string>& Properties = {});
 
 }  // namespace skin::kit

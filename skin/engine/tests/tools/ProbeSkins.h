@@ -32,6 +32,7 @@ struct TSkinPath {
   std::string Directory, Name, Source;
   std::string Description;  // a stored-skin file
   std::string Argument;     // as named on the command line
+  int HueOffset = 0;        // the description's: the skin's hue changed to it once loaded
 };
 
 // The skin the argument names; nothing, with the reason naming the argument in Why, when it
@@ -96,6 +97,7 @@ inline void TakeStoredSkins(skin::TsSkinManager& manager, TSkinPath& skin) {
   for (int i = 0; i < described.InternalSkins()->Count(); ++i)
     manager.InternalSkins()->Add()->Assign(described.InternalSkins()->Items(i));
   skin.Name = described.SkinName();
+  skin.HueOffset = described.HueOffset();
 }
 
 // Loads the skin; false when the load failed or found nothing, with LoadError naming the skin.
@@ -115,6 +117,8 @@ inline bool Load(skin::TsSkinManager& manager, TSkinPath& skin, const TEmptyFold
   }
   manager.SetSkinDirectory(skin.Directory);
   manager.SetSkinName(skin.Name);
+  // A hue change loads the skin again, recoloured.
+  if (LoadError.empty() && manager.SkinData().Active) manager.SetHueOffset(skin.HueOffset);
   if (LoadError.empty() && !manager.SkinData().Active)
     LoadError = "no skin named " + skin.Name + " in " + skin.Directory;
   if (LoadError.empty()) return true;
