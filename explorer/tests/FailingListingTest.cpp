@@ -16,7 +16,6 @@
 
 #include "explorer/ShellAutoComplete.h"
 #include "explorer/tests/RefreshKit.h"
-#include "platform/win/kernel/ErrnoErrors.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/ListingFaults.h"
 #include "platform/win/kernel/Unicode.h"

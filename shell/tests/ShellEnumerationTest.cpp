@@ -12,7 +12,6 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/win/kernel/ErrnoErrors.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/ListingFaults.h"
 #include "platform/win/kernel/PathText.h"

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "platform/win/kernel/ErrnoErrors.h"
 #include "platform/win/kernel/FolderWatcher.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"

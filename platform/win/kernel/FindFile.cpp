@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/kernel/ErrnoErrors.h"
 #include "platform/win/kernel/FileMask.h"
 #include "platform/win/kernel/HandleTable.h"
 #include "platform/win/kernel/LastError.h"

@@ -11,7 +11,6 @@
 #include <thread>
 #include <unordered_map>
 
-#include "platform/win/kernel/ErrnoErrors.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/Sync.h"
 #include "platform/win/kernel/SystemLock.h"

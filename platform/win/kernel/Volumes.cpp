@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/win/kernel/ErrnoErrors.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/Unicode.h"
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/kernel/ErrnoErrors.h"
 #include "platform/win/kernel/FindFile.h"
 #include "platform/win/kernel/HResult.h"
 #include "platform/win/kernel/LastError.h"

@@ -10,7 +10,6 @@
 #include <memory>
 #include <utility>
 
-#include "platform/win/kernel/ErrnoErrors.h"
 #include "platform/win/kernel/FindData.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/ListingFaults.h"
