@@ -94,8 +94,10 @@ TEST_F(FailingListing, EveryRoadThatListsKeepsTheFolderUnlistedAndSaysWhy) {
     EXPECT_EQ(Dump(tree, top), before);
     tree->FullExpand(nullptr);
     EXPECT_EQ(win::GetLastError(), c.Code) << "expanding all";
-    for (vt::PVirtualNode folder = top->FirstChild; folder; folder = folder->NextSibling)
-      if (folder != f1) EXPECT_TRUE(folder->ChildCount == 0 && folder->Flags.Contains(vt::nfHasChildren));
+    for (vt::PVirtualNode folder = top->FirstChild; folder; folder = folder->NextSibling) {
+      if (folder == f1) continue;
+      EXPECT_TRUE(folder->ChildCount == 0 && folder->Flags.Contains(vt::nfHasChildren));
+    }
     EXPECT_FALSE(tree->BrowseToPath(target, false, true, false, false, true));
     EXPECT_EQ(win::GetLastError(), c.Code) << "browsing";
     const size_t reportsBefore = reported.size();
