@@ -1,6 +1,7 @@
 // Enumerating the children of a shell item's folder, and the tests built on it.
 #include <new>
 
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/Volumes.h"
 #include "platform/win/shell/FileOperations.h"
@@ -48,6 +49,8 @@ int TNamespace::Enumerate(HWND MessageWnd, SHCONTF Flags, const TEnumFolderCallb
   try {
     return EnumerateListed(MessageWnd, Flags, Callback, Data, StartCallback);
   } catch (const std::bad_alloc&) {
+    return FailedListing(E_OUTOFMEMORY);
+  } catch (const gui::EOutOfMemory&) {
     return FailedListing(E_OUTOFMEMORY);
   }
 }
