@@ -195,19 +195,14 @@ TEST_F(FailingListing, ExpandingALargeFolderWithMemoryRunningOutEndsWholeOrUnlis
     if (!many) return "no node";
     std::string wrong;
     int failed = 0;
-    for (rlim_t margin = 256 << 10; margin <= rlim_t(256) << 20; margin *= 2) {
-      std::ifstream statm("/proc/self/statm");
-      rlim_t pages = 0;
-      statm >> pages;
-      rlimit saved{}, lowered{};
-      getrlimit(RLIMIT_AS, &saved);
-      lowered = saved;
-      lowered.rlim_cur = pages * rlim_t(sysconf(_SC_PAGESIZE)) + margin;
-      setrlimit(RLIMIT_AS, &lowered);
-      win::SetLastError(0);
-      tree->SetNodeExpanded(many, true);
-      const win::DWORD error = win::GetLastError();
-      setrlimit(RLIMIT_AS, &saved);
+    for (size_t margin = 256 << 10; margin <= size_t(512) << 20; margin *= 2) {
+      win::DWORD error = 0;
+      {
+        const win::testing::MemoryShortage shortage(margin);
+        win::SetLastError(0);
+        tree->SetNodeExpanded(many, true);
+        error = win::GetLastError();
+      }
       const uint32_t count = many->ChildCount;
       if (count == Files && error == win::ERROR_SUCCESS) break;
       ++failed;

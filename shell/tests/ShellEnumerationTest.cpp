@@ -514,23 +514,18 @@ TEST_F(ShellEnumerationTest, ListingWithMemoryRunningOutFailsAndKeepsNoDescripto
     std::string wrong;
     int failed = 0;
     const rlim_t held = win::testing::OpenFileLimit::Held();
-    for (rlim_t margin = 0; margin <= rlim_t(512) << 20; margin = margin ? margin * 2 : 64 << 10) {
-      std::ifstream statm("/proc/self/statm");
-      rlim_t pages = 0;
-      statm >> pages;
-      statm.close();
-      rlimit saved{}, lowered{};
-      getrlimit(RLIMIT_AS, &saved);
-      lowered = saved;
-      lowered.rlim_cur = pages * rlim_t(sysconf(_SC_PAGESIZE)) + margin;
-      setrlimit(RLIMIT_AS, &lowered);
-      SetLastError(0);
-      const int count = many->EnumerateChildrenEx(nullptr, {foFolders, foNonFolders}, nullptr, nullptr);
-      const DWORD error = GetLastError();
-      ComPtr<IEnumIDList> items;
-      const HRESULT hr = many->ShellFolderIntf()->EnumObjects(nullptr, SHCONTF_NONFOLDERS, items.GetAddressOf());
-      items = nullptr;
-      setrlimit(RLIMIT_AS, &saved);
+    for (size_t margin = 0; margin <= size_t(512) << 20; margin = margin ? margin * 2 : 64 << 10) {
+      int count = 0;
+      DWORD error = 0;
+      HRESULT hr = S_OK;
+      {
+        const win::testing::MemoryShortage shortage(margin);
+        SetLastError(0);
+        count = many->EnumerateChildrenEx(nullptr, {foFolders, foNonFolders}, nullptr, nullptr);
+        error = GetLastError();
+        ComPtr<IEnumIDList> items;
+        hr = many->ShellFolderIntf()->EnumObjects(nullptr, SHCONTF_NONFOLDERS, items.GetAddressOf());
+      }
       if (hr != S_OK && hr != E_OUTOFMEMORY) wrong += " EnumObjects: " + std::to_string(hr) + ";";
       if (win::testing::OpenFileLimit::Held() != held) wrong += " descriptors left open;";
       if (count == Entries && error == ERROR_SUCCESS) break;
