@@ -182,12 +182,7 @@ TEST_F(FailingListing, ExpandingALargeFolderWithMemoryRunningOutEndsWholeOrUnlis
   GTEST_SKIP() << "a sanitizer's reserved shadow memory leaves no address-space limit to lower";
 #else
   constexpr int Files = 20000;
-  fs::create_directories(Tree / "m/many");
-  for (int i = 0; i < Files; ++i) {
-    const int fd = open((Tree / ("m/many/f" + std::to_string(i))).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    close(fd);
-  }
+  ASSERT_TRUE(win::testing::MakeEmptyFiles(Tree / "m/many", Files));
   const std::string answer = win::testing::InChild([&]() -> std::string {
     gui::Application->OnException = [](gui::TObject*, gui::Exception&) {};
     TRefreshTree* tree = TreeAt("m", [](TRefreshTree* t) { t->SetFileObjects({shell::foFolders, shell::foNonFolders}); });

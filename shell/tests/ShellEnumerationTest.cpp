@@ -502,12 +502,7 @@ TEST_F(ShellEnumerationTest, ListingWithMemoryRunningOutFailsAndKeepsNoDescripto
   GTEST_SKIP() << "a sanitizer's reserved shadow memory leaves no address-space limit to lower";
 #else
   constexpr int Entries = 20000;
-  fs::create_directories(Tree / "many");
-  for (int i = 0; i < Entries; ++i) {
-    const int fd = open((Tree / ("many/entry" + std::to_string(i))).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    close(fd);
-  }
+  ASSERT_TRUE(win::testing::MakeEmptyFiles(Tree / "many", Entries));
   std::unique_ptr<TNamespace> many(Item(Tree / "many"));
   many->ShellFolderIntf();
   const std::string answer = win::testing::InChild([&]() -> std::string {

@@ -2,6 +2,7 @@
 // A scratch namespace for shell tests: a temporary tree with HOME and the XDG variables
 // pointed into it, and small helpers over the folder interfaces.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -190,6 +192,18 @@ protected:
   TempTree tree;
   ScopedEnvironment env;
 };
+
+// A folder at `path` holding `count` empty files named f0, f1, ...; false when one could not
+// be made.
+inline bool MakeEmptyFiles(const std::string& path, int count) {
+  std::filesystem::create_directories(path);
+  for (int i = 0; i < count; ++i) {
+    const int fd = open((path + "/f" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    close(fd);
+  }
+  return true;
+}
 
 // Memory short for a scope (in a child process: see InChild): the address space is lowered to
 // what the process uses now plus `Spare`, and every byte its heap could still hand out is
