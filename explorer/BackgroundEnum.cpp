@@ -148,6 +148,11 @@ TVirtualBackGndEnumThread* TCustomVirtualExplorerTree::NewEnumThread(std::shared
 void TCustomVirtualExplorerTree::StartBackgroundEnum(PVirtualNode Node) {
   shell::TNamespace* ns = NodeNamespace(Node);
   if (!ns) return;
+  for (const std::shared_ptr<TEnumHandOver>& running : FEnumHandOvers)
+    if (shell::ILIsEqualSafe(running->Folder, ns->AbsolutePIDL())) {
+      running->Expand = running->Expand || Node->Flags.Contains(vt::nfToggleInProgress);
+      return;
+    }
   auto handOver = std::make_shared<TEnumHandOver>(ns->AbsolutePIDL());
   TVirtualBackGndEnumThread* thread = NewEnumThread(handOver);
   thread->SetPriorityLevel(3);
@@ -155,20 +160,31 @@ void TCustomVirtualExplorerTree::StartBackgroundEnum(PVirtualNode Node) {
   handOver->Thread = thread;  // not running yet: no lock needed
   // Its children are asked for while it opens; with none yet, it stays shut until they come.
   handOver->Expand = Node->Flags.Contains(vt::nfToggleInProgress);
-  FEnumHandOver = std::move(handOver);
+  FEnumHandOvers.push_back(std::move(handOver));
   thread->Resume();
-  SetEnumPollTimer(true);
+  if (!FEnumTimer) SetEnumPollTimer(true);
 }
 
 void TCustomVirtualExplorerTree::StopBackgroundEnum() {
   SetEnumPollTimer(false);
   FreeBusyAnimation();
-  const std::shared_ptr<TEnumHandOver> handOver = std::exchange(FEnumHandOver, nullptr);
-  if (!handOver) return;
-  std::lock_guard lock(handOver->Lock);
-  handOver->Items.reset();
-  // Still collecting, so still alive: it frees itself only after it looked at the block.
-  if (TVirtualBackGndEnumThread* thread = std::exchange(handOver->Thread, nullptr)) thread->RequestTerminate();
+  for (const std::shared_ptr<TEnumHandOver>& handOver : std::exchange(FEnumHandOvers, {})) StopEnumRun(handOver);
+}
+
+void TCustomVirtualExplorerTree::StopEnumRun(const std::shared_ptr<TEnumHandOver>& HandOver) {
+  {
+    std::lock_guard lock(HandOver->Lock);
+    HandOver->Items.reset();
+    // Still collecting, so still alive: it frees itself only after it looked at the block.
+    if (TVirtualBackGndEnumThread* thread = std::exchange(HandOver->Thread, nullptr)) thread->RequestTerminate();
+  }
+  if (IsDestroying()) return;
+  // The node took no children from the run: it is no empty folder.
+  PVirtualNode node = FindLoadedNodeByPIDL(HandOver->Folder);
+  if (node && node != RootNode() && node->ChildCount == 0) {
+    node->Flags.Include(vt::nfHasChildren);
+    InvalidateNode(node);
+  }
 }
 
 // Ticks already queued need no draining (which would pump messages re-entrantly): a tick
@@ -189,21 +205,26 @@ void TCustomVirtualExplorerTree::SetEnumPollTimer(bool Start) {
 
 void TCustomVirtualExplorerTree::WMTimer(TMessage& Message) {
   inherited::WMTimer(Message);
-  if (uintptr_t(Message.WParam) != EnumPollTimer || !FEnumTimer || !FEnumHandOver) return;
+  if (uintptr_t(Message.WParam) != EnumPollTimer || !FEnumTimer || FEnumHandOvers.empty()) return;
   ++FEnumTicks;
-  std::unique_ptr<shell::TCommonPIDLList> items;
+  // Every run done is taken off first: adding its items may start or stop other runs.
+  std::vector<std::pair<std::shared_ptr<TEnumHandOver>, std::unique_ptr<shell::TCommonPIDLList>>> done;
   // A change-link sync in progress takes precedence: the items wait for a later tick.
   if (!FBrowseStates.Contains(bsLinkSync) && HandleAllocated()) {
-    std::lock_guard lock(FEnumHandOver->Lock);
-    items = std::move(FEnumHandOver->Items);
+    std::erase_if(FEnumHandOvers, [&done](const std::shared_ptr<TEnumHandOver>& handOver) {
+      std::lock_guard lock(handOver->Lock);
+      if (!handOver->Items) return false;
+      done.emplace_back(handOver, std::move(handOver->Items));
+      return true;
+    });
   }
-  if (items) {
-    const std::shared_ptr<TEnumHandOver> handOver = FEnumHandOver;
-    StopBackgroundEnum();
-    AddHandedOverItems(*handOver, *items);
-  } else if (FEnumTicks > BusyAnimationTicks) {
+  if (FEnumHandOvers.empty()) {
+    SetEnumPollTimer(false);
+    FreeBusyAnimation();
+  } else if (done.empty() && FEnumTicks > BusyAnimationTicks) {
     ShowBusyAnimation(true);
   }
+  for (auto& [handOver, items] : done) AddHandedOverItems(*handOver, *items);
 }
 
 // The items become the children of the folder's node, found again by its PIDL: the node that
@@ -248,25 +269,33 @@ void TCustomVirtualExplorerTree::ExpandAsAsked(PVirtualNode Node) {
   FButtonClick = click;
 }
 
-std::shared_ptr<TEnumHandOver> TCustomVirtualExplorerTree::StopBackgroundEnumForRefresh(PVirtualNode Node, bool Within) {
-  if (!FEnumHandOver) return nullptr;
-  if (Node) {
-    shell::TNamespace* ns = NodeNamespace(Node);
-    if (!ns) return nullptr;
-    const shell::PItemIDList folder = FEnumHandOver->Folder;
-    if (!shell::ILIsEqualSafe(ns->AbsolutePIDL(), folder) &&
-        !(Within && shell::ILIsParentSafe(ns->AbsolutePIDL(), folder, false)))
-      return nullptr;
+TCustomVirtualExplorerTree::TStoppedRuns TCustomVirtualExplorerTree::StopBackgroundEnumForRefresh(PVirtualNode Node,
+                                                                                                 bool Within) {
+  shell::TNamespace* ns = Node ? NodeNamespace(Node) : nullptr;
+  if (Node && !ns) return {};
+  TStoppedRuns stopped, opening;
+  std::erase_if(FEnumHandOvers, [&](const std::shared_ptr<TEnumHandOver>& handOver) {
+    const bool hit = !ns || shell::ILIsEqualSafe(ns->AbsolutePIDL(), handOver->Folder) ||
+                     (Within && shell::ILIsParentSafe(ns->AbsolutePIDL(), handOver->Folder, false));
+    if (hit) stopped.push_back(handOver);
+    return hit;
+  });
+  if (FEnumHandOvers.empty()) {
+    SetEnumPollTimer(false);
+    FreeBusyAnimation();
   }
-  std::shared_ptr<TEnumHandOver> stopped = FEnumHandOver;
-  StopBackgroundEnum();
-  return stopped->Expand ? stopped : nullptr;
+  for (const std::shared_ptr<TEnumHandOver>& handOver : stopped) {
+    StopEnumRun(handOver);
+    if (handOver->Expand) opening.push_back(handOver);
+  }
+  return opening;
 }
 
-void TCustomVirtualExplorerTree::ReopenAfterRefresh(const std::shared_ptr<TEnumHandOver>& Stopped) {
-  if (!Stopped) return;
-  PVirtualNode node = FindLoadedNodeByPIDL(Stopped->Folder);
-  if (node && node != RootNode() && !GetNodeExpanded(node)) ExpandAsAsked(node);
+void TCustomVirtualExplorerTree::ReopenAfterRefresh(const TStoppedRuns& Stopped) {
+  for (const std::shared_ptr<TEnumHandOver>& run : Stopped) {
+    PVirtualNode node = FindLoadedNodeByPIDL(run->Folder);
+    if (node && node != RootNode() && !GetNodeExpanded(node)) ExpandAsAsked(node);
+  }
 }
 
 void TCustomVirtualExplorerTree::ShowBusyAnimation(bool Show) {

@@ -70,8 +70,16 @@ bool TCustomVirtualExplorerTree::CreateNewFolder(shell::PItemIDList ParentPIDL, 
   if (path.empty() || !shell::DirExistsW(path)) return false;
   PVirtualNode parent = WalkToPIDL(ParentPIDL, false, true, false, true);
   if (!parent) return false;
-  // The folder's present items are read before the new one exists, so it is added once.
-  EnsureChildrenInitialized(parent);
+  // The folder's present items are read before the new one exists, so it is added once; in
+  // the foreground, so they are there before it. A folder that cannot be listed now gets no
+  // new folder: it would show that one alone, as if it were the folder's whole content.
+  {
+    const TListingOperation listing(this);
+    const TForegroundListing foreground(this);
+    StopBackgroundEnumForRefresh(parent, false);
+    EnsureChildrenInitialized(parent);
+    if (FListingError != win::ERROR_SUCCESS) return false;
+  }
   const std::u16string folderPath = shell::UniqueNewFolderNameW(path, SuggestedName);
   if (folderPath.empty()) return false;
   if (!shell::CreateDirW(folderPath)) {

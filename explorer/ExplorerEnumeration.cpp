@@ -20,10 +20,14 @@ uint32_t TCustomVirtualExplorerTree::FileObjectsToFlags() const { return shell::
 
 // One recursive expansion enters each folder once, however links lead back up or tie folders
 // together: one key press cannot run away. What is open already, and the way from the root,
-// counts as entered; each folder's identity is taken once.
+// counts as entered; each folder's identity is taken once. It lists in the foreground, as a
+// refresh does, so it can go on into the children it lists; runs collecting folders below
+// give way to it.
 void TCustomVirtualExplorerTree::FullExpand(PVirtualNode Node) {
   const TListingOperation listing(this);
   if (TreeStates().Contains(vt::tsExpanding)) return inherited::FullExpand(Node);
+  StopBackgroundEnumForRefresh(Node == RootNode() ? nullptr : Node, true);
+  const TForegroundListing foreground(this);
   struct TEnteredScope {
     std::unordered_set<std::u16string>& Entered;
     ~TEnteredScope() { Entered.clear(); }
@@ -84,7 +88,6 @@ int TCustomVirtualExplorerTree::EnumerateFolderChildren(PVirtualNode Node) {
   if (Node->ChildCount > 0 || !ns) return 0;
 
   if (FThreadedEnum && !IsDesigning()) {
-    StopBackgroundEnum();
     HandleNeeded();
     DoEnumStarted();
     StartBackgroundEnum(Node);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "explorer/ChangeLinks.h"
@@ -368,7 +369,8 @@ public:
   // Makes a folder in the tree's folder ParentPIDL (SuggestedName, else "New Folder", made
   // unique), adds, selects and focuses its node and starts editing its name. NewName is the
   // folder's name whenever it was made (true), else empty. Raises without toEditable. A folder
-  // the system refuses to make is reported in its error box, owned by the tree.
+  // the system refuses to make is reported in its error box, owned by the tree. In a folder
+  // whose listing fails nothing is made: false, that failure told and the last error.
   virtual bool CreateNewFolder(shell::PItemIDList ParentPIDL, const std::u16string& SuggestedName,
                                std::u16string& NewName);
   virtual bool IsEditingNode();
@@ -382,7 +384,8 @@ public:
   // exist stay as they are (expansion, selection, children), new items are added (in the
   // folder's order with Sort, else last), gone ones removed. A node whose item went is
   // removed itself. A folder that cannot be listed changes nothing shown; the thread's last
-  // error says why (ERROR_SUCCESS otherwise), and the user is told.
+  // error says why (ERROR_SUCCESS otherwise), and the user is told. A file's node refreshes
+  // the folder it is in.
   virtual void RefreshNode(vt::PVirtualNode Node, bool Sort);
   virtual void RestorePersistentColumns();
   virtual void ShowBusyAnimation(bool Show);
@@ -420,8 +423,9 @@ public:
   // Registers with the change notifier (only with toChangeNotifierThread) or unregisters;
   // change lists already posted to the window are taken first.
   virtual void UpdateChangeNotifier(bool Value);
-  // Back to idle: no poll timer, no animation, no hand-over; a thread still collecting is
-  // asked to stop and frees itself. Safe at any time, also while the window goes.
+  // Back to idle: no poll timer, no animation, no hand-over; each thread still collecting is
+  // asked to stop and frees itself, and its folder's node stays unlisted with its button.
+  // Safe at any time, also while the window goes.
   virtual void StopBackgroundEnum();
   // Rebuilds every node from the shell, keeping expansion, selection, focus and, when
   // asked, the top node. False while a receiver of change lists is not ready. A folder whose
@@ -451,7 +455,8 @@ public:
   virtual void ChangeLinkChanged(gui::TObject* Server, shell::PItemIDList PIDL);
   virtual void ChangeLinkFreeing(IVETChangeLink* Link);
   // Starts the background enumeration of Node (FThreadedEnum): a thread collects the
-  // folder's children, timer 101 polls for them and adds them below the folder's node.
+  // folder's children, timer 101 polls for them and adds them below the folder's node. Runs
+  // for several folders go on side by side; one already collecting Node's folder is kept.
   virtual void StartBackgroundEnum(vt::PVirtualNode Node);
 
 protected:
@@ -594,10 +599,10 @@ protected:
   bool FThreadedEnum = false;
   bool FThreadedImages = false;
   bool FThreadedExpandMark = false;
-  // The running background enumeration's block, shared with its thread; nil when idle.
-  std::shared_ptr<TEnumHandOver> FEnumHandOver;
+  // The running background enumerations' blocks, each shared with its thread; none when idle.
+  std::vector<std::shared_ptr<TEnumHandOver>> FEnumHandOvers;
   uintptr_t FEnumTimer = 0;  // timer 101 while it polls
-  int FEnumTicks = 0;        // polls since the run started
+  int FEnumTicks = 0;        // polls since the oldest run started
   gui::TAnimate* FBusyAnimation = nullptr;  // owned by the tree's parent
 
   TNodeData* InternalData(vt::PVirtualNode Node) const;
@@ -647,6 +652,19 @@ private:
   void NoteListingFailure(shell::TNamespace* Folder, win::DWORD Error);
   // An operation that lists folders (expanding all, browsing, refreshing): when it ends, the
   // thread's last error is its first failure, ERROR_SUCCESS when none. Operations nest.
+  // Lists in the foreground while it lives, whatever FThreadedEnum says.
+  class TForegroundListing {
+  public:
+    explicit TForegroundListing(TCustomVirtualExplorerTree* Tree)
+        : FTree(Tree), FSaved(std::exchange(Tree->FThreadedEnum, false)) {}
+    ~TForegroundListing() { FTree->FThreadedEnum = FSaved; }
+    TForegroundListing(const TForegroundListing&) = delete;
+    TForegroundListing& operator=(const TForegroundListing&) = delete;
+
+  private:
+    TCustomVirtualExplorerTree* FTree;
+    bool FSaved;
+  };
   class TListingOperation {
   public:
     explicit TListingOperation(TCustomVirtualExplorerTree* Tree);
@@ -664,11 +682,15 @@ private:
   void AddHandedOverItems(const TEnumHandOver& HandOver, shell::TCommonPIDLList& Items);
   // A refresh that reads a folder again takes the place of a background run collecting it,
   // so older items never replace newer ones: the run stops when its folder is Node's (Within:
-  // or lies below it; a nil Node: any folder). Returns the stopped run's block when the run was
-  // opening its folder's node, for ReopenAfterRefresh; nil otherwise.
-  std::shared_ptr<TEnumHandOver> StopBackgroundEnumForRefresh(vt::PVirtualNode Node, bool Within);
-  // Opens the node the stopped run was opening, found again by its folder, once it was refreshed.
-  void ReopenAfterRefresh(const std::shared_ptr<TEnumHandOver>& Stopped);
+  // or lies below it; a nil Node: any folder). Returns the blocks of the stopped runs that were
+  // opening their folder's node, for ReopenAfterRefresh.
+  using TStoppedRuns = std::vector<std::shared_ptr<TEnumHandOver>>;
+  TStoppedRuns StopBackgroundEnumForRefresh(vt::PVirtualNode Node, bool Within);
+  // Opens the nodes the stopped runs were opening, found again by their folders, once refreshed.
+  void ReopenAfterRefresh(const TStoppedRuns& Stopped);
+  // Stops one run: its thread is asked to stop, its items are dropped and its folder's node
+  // stays unlisted with its button, to be listed when next opened.
+  void StopEnumRun(const std::shared_ptr<TEnumHandOver>& HandOver);
   // Opens Node as a click on its button would; the opening was allowed when it was asked for.
   void ExpandAsAsked(vt::PVirtualNode Node);
   // --- Keys, renaming ---

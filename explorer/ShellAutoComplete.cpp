@@ -1,6 +1,11 @@
 #include "explorer/ShellAutoComplete.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "explorer/FolderIdentity.h"
 #include "explorer/ListingFailures.h"
@@ -79,8 +84,45 @@ void TCustomVirtualShellAutoComplete::Collect(TNamespace* Folder, TCollector& Co
   Collector.Enter(Folder);
 }
 
+namespace {
+
+// The folder at the path: its device, inode and last changes; or the errno that kept it from
+// being looked at.
+void AppendFolderState(std::string& State, const std::u16string& Path) {
+  const std::string path = win::WidePathToPosix(Path);
+  State += path;
+  struct stat st;
+  if (path.starts_with('/') && stat(path.c_str(), &st) == 0) {
+    for (const long long value : {(long long)st.st_dev, (long long)st.st_ino, (long long)st.st_mtim.tv_sec,
+                                  (long long)st.st_mtim.tv_nsec, (long long)st.st_ctim.tv_sec, (long long)st.st_ctim.tv_nsec})
+      State += ':' + std::to_string(value);
+  } else {
+    State += "!" + std::to_string(errno);
+  }
+  State += '\n';
+}
+
+}  // namespace
+
+std::string TCustomVirtualShellAutoComplete::CollectionState() const {
+  if (FContents.Contains(accRecursive)) return {};
+  std::string state;
+  for (const TAutoCompleteContent content : FContents) state += std::to_string(int(content)) + ',';
+  state += '\n';
+  if (FContents.Contains(accCurrentDir)) AppendFolderState(state, FCurrentDir);
+  for (const auto& [content, folder] : {std::pair{accDesktop, shell::SpecialFolderDesktop},
+                                        std::pair{accFavorites, shell::SpecialFolderFavorites},
+                                        std::pair{accMyComputer, shell::SpecialFolderDrives}})
+    if (FContents.Contains(content) && folder) AppendFolderState(state, folder->DisplayNameForParsing());
+  return state;
+}
+
 void TCustomVirtualShellAutoComplete::Refresh() {
   if (!FDirty) return;
+  // A path typed key by key names the same folder again and again: it is read once. A
+  // collection that failed is made again (the failure may pass), but told only once.
+  std::string state = CollectionState();
+  if (!state.empty() && state == FCollectedState && FCollectedError == win::ERROR_SUCCESS) return win::SetLastError(0);
   FNamespaceList->Clear();
   TCollector collector{this, {}, 0, {}, win::ERROR_SUCCESS};
   if (FContents.Contains(accCurrentDir) && shell::DirExistsW(FCurrentDir)) {
@@ -88,7 +130,14 @@ void TCustomVirtualShellAutoComplete::Refresh() {
       std::unique_ptr<TNamespace> folder(TNamespace::CreateFromFileName(FCurrentDir));
       Collect(folder.get(), collector);
     } catch (const Exception&) {
-      // a folder that cannot be read offers nothing; the other collectors still run
+      // A folder gone offers nothing; one that cannot be looked at now is a failure to tell.
+      // The other collectors still run.
+      const win::DWORD error = win::GetLastError();
+      if (error != win::ERROR_FILE_NOT_FOUND && error != win::ERROR_PATH_NOT_FOUND &&
+          error != win::ERROR_INVALID_PARAMETER && error != win::ERROR_SUCCESS) {
+        collector.Error = error;
+        collector.FailedFolder = FCurrentDir;
+      }
     }
   }
   if (FContents.Contains(accDesktop) && shell::SpecialFolderDesktop) Collect(shell::SpecialFolderDesktop, collector);
@@ -96,7 +145,10 @@ void TCustomVirtualShellAutoComplete::Refresh() {
     Collect(shell::SpecialFolderFavorites, collector);
   if (FContents.Contains(accMyComputer) && shell::SpecialFolderDrives) Collect(shell::SpecialFolderDrives, collector);
   // What could be read is offered; a folder that could not be is told, as the tree tells it.
-  if (collector.Error != win::ERROR_SUCCESS) ReportListingFailure(this, collector.FailedFolder, collector.Error);
+  const bool told = !state.empty() && state == FCollectedState && collector.Error == FCollectedError;
+  if (collector.Error != win::ERROR_SUCCESS && !told) ReportListingFailure(this, collector.FailedFolder, collector.Error);
+  FCollectedState = std::move(state);
+  FCollectedError = collector.Error;
   win::SetLastError(collector.Error);
 }
 

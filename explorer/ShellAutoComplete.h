@@ -47,9 +47,13 @@ public:
   shell::TVirtualNameSpaceList* NamespaceList() const { return FNamespaceList.get(); }
 
   // Collects again from scratch once CurrentDir has been set; before that nothing. A folder
-  // that could not be listed (descriptors run out) offers no candidates but is no empty
-  // folder: the first such failure goes to the application's error handler, and the thread's
-  // last error says why (ERROR_SUCCESS when every folder was listed).
+  // that could not be listed (descriptors run out, a failing disk) offers no candidates but
+  // is no empty folder: the first such failure goes to the application's error handler, and
+  // the thread's last error says why (ERROR_SUCCESS when every folder was listed). The last
+  // collection is kept while every folder it read is still the same folder, unchanged: it is
+  // offered again without listing anything. One that failed is made again, its failure told
+  // once while the folders and the failure stay the same. A recursive collection is always
+  // made afresh.
   void Refresh();
   // The candidates' parsing names in list order (sorted with accSortList); owned by the
   // component and rebuilt on each call. The 8-bit names keep every byte of the path (the
@@ -70,6 +74,11 @@ protected:
 private:
   struct TCollector;
   void Collect(shell::TNamespace* Folder, TCollector& Collector);
+  // What the folders a collection reads are now (each one's identity and last change, or why
+  // it cannot be looked at); empty when that cannot tell a kept collection still holds.
+  std::string CollectionState() const;
+  std::string FCollectedState;  // of the last collection; empty: none kept
+  win::DWORD FCollectedError = 0;
 
   std::unique_ptr<gui::TStringList> FStrings;
   TAutoCompleteContents FContents = DefaultAutoCompleteContents;

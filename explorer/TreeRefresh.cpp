@@ -34,7 +34,12 @@ void TCustomVirtualExplorerTree::RefreshNode(PVirtualNode Node, bool Sort) {
     DeleteNode(Node);
     return;
   }
-  const std::shared_ptr<TEnumHandOver> stopped = StopBackgroundEnumForRefresh(Node, false);
+  // A file lists nothing: refreshing it is refreshing the folder it is in.
+  if (!ns->IsFolder()) {
+    if (Node != RootNode() && Node->Parent) RefreshNode(Node->Parent, Sort);
+    return;
+  }
+  const TStoppedRuns stopped = StopBackgroundEnumForRefresh(Node, false);
   TNodeSearchArray old;
   BuildNodeSearchArray(Node, old, true);
   ns->InvalidateNamespace(true);
@@ -107,7 +112,7 @@ bool TCustomVirtualExplorerTree::ReloadNode(PVirtualNode Node) {
     RefreshTree(true);
     return true;
   }
-  const std::shared_ptr<TEnumHandOver> stopped = StopBackgroundEnumForRefresh(Node, true);
+  const TStoppedRuns stopped = StopBackgroundEnumForRefresh(Node, true);
   TVETPersistent state;
   state.CaptureTree(this, Node, true);
   if (Node->ChildCount > 0) RemoveChildren(Node, true);
@@ -124,12 +129,8 @@ bool TCustomVirtualExplorerTree::RefreshTree(bool RestoreTopNode) {
   const TListingOperation listing(this);
   const TBusyScope busy(this);
   // The rebuild reads every folder at once, so the state can be put back on the new nodes.
-  struct TThreadedEnumScope {
-    bool& Field;
-    bool Saved;
-    ~TThreadedEnumScope() { Field = Saved; }
-  } threaded{FThreadedEnum, std::exchange(FThreadedEnum, false)};
-  const std::shared_ptr<TEnumHandOver> stopped = StopBackgroundEnumForRefresh(nullptr, true);
+  const TForegroundListing foreground(this);
+  const TStoppedRuns stopped = StopBackgroundEnumForRefresh(nullptr, true);
   if (FPersistent->SaveTree(this, true, true)) FPersistent->RestoreTree(this, true, true, RestoreTopNode);
   ReopenAfterRefresh(stopped);
   return true;

@@ -1,7 +1,9 @@
 #include "shell/Namespace.h"
 
 #include "platform/win/com/TaskMemory.h"
+#include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/Thread.h"
+#include "platform/win/shell/FileOperations.h"
 #include "platform/win/shell/FolderLocations.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Window.h"
@@ -419,8 +421,12 @@ PItemIDList ParsePathToPIDL(const std::u16string& APath, HWND OwnerWindow, bool 
   ComPtr<IShellFolder> desktop = DesktopFolder();
   PItemIDList pidl = nullptr;
   ULONG attributes = 0;
-  if (!desktop || FAILED(desktop->ParseDisplayName(OwnerWindow, nullptr, APath.c_str(), nullptr, &pidl, &attributes)))
+  const HRESULT hr = desktop ? desktop->ParseDisplayName(OwnerWindow, nullptr, APath.c_str(), nullptr, &pidl, &attributes)
+                             : E_FAIL;
+  if (FAILED(hr)) {
+    SetLastError(DWORD(FileErrorOfResult(hr)));
     return nullptr;
+  }
   if (BringToFront && gui::Application) BringWindowToTop(gui::Application->Handle());
   return pidl;
 }

@@ -372,7 +372,9 @@ public:
   // Enumeration of the item's own folder (of the folder holding it, for a non-folder): the
   // number of children the callback accepted; 0 without a folder or for an item gone. The
   // thread's last error says which: ERROR_SUCCESS after a listing, else why the folder could
-  // not be listed (ERROR_TOO_MANY_OPEN_FILES when descriptors ran out).
+  // not be listed (ERROR_TOO_MANY_OPEN_FILES when descriptors ran out, ERROR_OUTOFMEMORY when
+  // memory did, here or in the callback, ERROR_IO_DEVICE for a failing disk); children the
+  // callback took before a failure are no listing of the folder.
   int EnumerateChildren(win::HWND MessageWnd, bool Folders, bool NonFolders, bool IncludeHidden,
                         const TEnumFolderCallback& Callback, void* Data);
   // Without a callback every child is freed and counted. MessageWnd is dropped while
@@ -543,6 +545,8 @@ private:
   std::u16string CommandString(int MenuItemID, bool HelpText);
   int Enumerate(win::HWND MessageWnd, win::SHCONTF Flags, const TEnumFolderCallback& Callback, void* Data,
                 const TEnumStartCallback& StartCallback);
+  int EnumerateListed(win::HWND MessageWnd, win::SHCONTF Flags, const TEnumFolderCallback& Callback, void* Data,
+                      const TEnumStartCallback& StartCallback);
   // The index of one state, asked afresh.
   int AskIconIndex(bool Open, uint8_t IconSize);
   // The parent folder's UI object of Items, else (for one item) the own folder's view
@@ -581,7 +585,9 @@ private:
 // Unit routines.
 // True for the desktop; otherwise what the folder holding the last item says of SFGAO_FOLDER.
 bool IsFolderPIDL(PItemIDList PIDL);
-// The desktop's parse of a path; nil when it does not parse. The caller frees the result.
+// The desktop's parse of a path; nil when it does not parse, the thread's last error then
+// saying why (a name not there, or an entry on the way that cannot be looked at). The caller
+// frees the result.
 PItemIDList ParsePathToPIDL(const std::u16string& APath, win::HWND OwnerWindow, bool BringToFront);
 // The relative PIDLs of the namespaces, not copied.
 void NamespaceArrayToPIDLArray(const TNamespaceArray& Namespaces, TPIDLArray& PIDLs);

@@ -1,4 +1,7 @@
 // Enumerating the children of a shell item's folder, and the tests built on it.
+#include <new>
+
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/Volumes.h"
 #include "platform/win/shell/FileOperations.h"
@@ -31,18 +34,33 @@ bool FreeChildPIDLCallback(HWND, PItemIDList APIDL, TNamespace*, void*, bool&) {
   return true;
 }
 
+// A folder that could not be listed is no empty folder: the count cannot tell them apart,
+// the thread's last error does (gone, unreadable, a path too long, descriptors or memory run
+// out, a failing disk), each its own reason.
+static int FailedListing(HRESULT hr) {
+  SetLastError(DWORD(FileErrorOfResult(hr)));
+  return 0;
+}
+
 int TNamespace::Enumerate(HWND MessageWnd, SHCONTF Flags, const TEnumFolderCallback& Callback, void* Data,
                           const TEnumStartCallback& StartCallback) {
+  // Memory running out (here or in the callback's work) ends the listing as a failure; no
+  // exception leaves the library.
+  try {
+    return EnumerateListed(MessageWnd, Flags, Callback, Data, StartCallback);
+  } catch (const std::bad_alloc&) {
+    return FailedListing(E_OUTOFMEMORY);
+  } catch (const gui::EOutOfMemory&) {
+    return FailedListing(E_OUTOFMEMORY);
+  }
+}
+
+int TNamespace::EnumerateListed(HWND MessageWnd, SHCONTF Flags, const TEnumFolderCallback& Callback, void* Data,
+                                const TEnumStartCallback& StartCallback) {
   TQuietErrors quiet;
   ComPtr<IShellFolder> folder = ShellFolderIntf();
   ComPtr<IEnumIDList> children;
-  // A folder that could not be listed is no empty folder: the count cannot tell them apart,
-  // the thread's last error does (gone, unreadable, a path too long, descriptors run out),
-  // each its own reason.
-  const auto fail = [](HRESULT hr) {
-    SetLastError(DWORD(FileErrorOfResult(hr)));
-    return 0;
-  };
+  const auto fail = FailedListing;
   const HRESULT gone = HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
   if (const HRESULT hr = Validate(); FAILED(hr)) return fail(hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ? gone : hr);
   if (!folder) return fail(gone);

@@ -1,5 +1,7 @@
 #include "shell/PIDLList.h"
 
+#include <new>
+
 #include "platform/gui/rtl/Exceptions.h"
 #include "shell/MemoryStreamHelper.h"
 
@@ -19,12 +21,15 @@ void TCommonPIDLList::Clear() {
 
 bool TCommonPIDLList::LoadFromStream(gui::TStream* Stream) {
   try {
+    // A negative count is a damaged record, not an empty list.
     const int32_t count = TCommonMemoryStreamHelper().ReadLongValue(*Stream);
+    if (count < 0) return false;
     for (int32_t i = 0; i < count; ++i) Add(FPIDLManager->LoadPIDLFromStream(Stream));
     return true;
   } catch (const gui::Exception&) {
-    return false;
+  } catch (const std::bad_alloc&) {
   }
+  return false;
 }
 
 bool TCommonPIDLList::SaveToStream(gui::TStream* Stream) {

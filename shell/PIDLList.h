@@ -23,8 +23,9 @@ public:
   void AddPIDLCopy(PItemIDList PIDL);
   // Frees every entry unless borrowed, then empties the list.
   void Clear();
-  // Appends the stored entries to those present; false when the stream ends or holds a
-  // malformed record, the entries read until then staying.
+  // Appends the stored entries to those present; false when the stream ends, holds a
+  // malformed record or a negative count, or memory runs out, the entries read until then
+  // staying.
   virtual bool LoadFromStream(gui::TStream* Stream);
   virtual bool SaveToStream(gui::TStream* Stream);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -263,7 +264,13 @@ void TCommonEventThread::ServeOne(int Pass) {
     return;
   }
   clone->Thread = this;
-  const bool handled = clone->HandleRequest();
+  // A request that fails (memory running out) is tried again after the others, as one that
+  // could not be handled; it never leaves the queue half taken.
+  bool handled = false;
+  try {
+    handled = clone->HandleRequest();
+  } catch (const std::bad_alloc&) {
+  }
   for (int tries = 0; tries < 201; ++tries) {
     {
       TListLock list(Requests());

@@ -83,7 +83,7 @@ public:
   explicit TBackgroundTree(gui::TComponent* AOwner) : TRefreshTree(AOwner) { FThreadedEnum = true; }
   void SetThreadedEnum(bool Value) { FThreadedEnum = Value; }
   bool Polling() const { return FEnumTimer != 0; }
-  bool HandOverWaiting() const { return FEnumHandOver != nullptr; }
+  bool HandOverWaiting() const { return !FEnumHandOvers.empty(); }
   int Ticks() const { return FEnumTicks; }
   gui::TAnimate* Animation() const { return FBusyAnimation; }
   int EnumsStarted = 0, EnumsFinished = 0;
@@ -439,6 +439,61 @@ TEST_F(BackgroundEnum, ARefreshElsewhereLeavesThePendingRunAlone) {
     EXPECT_EQ(ChildrenAt(tree, "sub"), (Names{"x.txt"}));
     delete tree;
   }
+}
+
+// Two folders opened one right after the other each get their own run: neither stops the
+// other, both end open with every child and button, and Right opens a subfolder that came in
+// so, as in the foreground.
+TEST_F(BackgroundEnum, TwoFoldersOpenedBackToBackBothEndListed) {
+  Make({"root/a/a1/x/", "root/a/a2.txt", "root/b/b1/y/", "root/b/b2.txt"});
+  TBackgroundTree* tree = TreeAt("root");
+  ASSERT_TRUE(Started(1));
+  ASSERT_TRUE(Collected(1));
+  Ticks(1);
+  vt::PVirtualNode a = At(tree, "a"), b = At(tree, "b");
+  tree->SetNodeExpanded(a, true);
+  tree->SetNodeExpanded(b, true);
+  ASSERT_TRUE(Started(3));
+  ASSERT_TRUE(Collected(3));
+  Ticks(1);
+  EXPECT_EQ(Children(tree, a), (Names{"a1+", "a2.txt"}));
+  EXPECT_EQ(Children(tree, b), (Names{"b1+", "b2.txt"}));
+  EXPECT_TRUE(tree->GetNodeExpanded(a));
+  EXPECT_TRUE(tree->GetNodeExpanded(b));
+  EXPECT_FALSE(tree->HandOverWaiting());
+
+  vt::PVirtualNode a1 = At(tree, "a/a1");
+  ASSERT_NE(a1, nullptr);
+  tree->SetFocusedNode(a1);
+  tree->SetFocus();
+  session.PumpUntilIdle();
+  session.Key(win::VK_RIGHT);
+  ASSERT_TRUE(Started(4));
+  ASSERT_TRUE(Collected(4));
+  Ticks(1);
+  EXPECT_EQ(Children(tree, a1), (Names{"x"}));
+  EXPECT_TRUE(tree->GetNodeExpanded(a1));
+}
+
+// Expanding all lists in the foreground, a run still pending below giving way to it: once,
+// and again, the tree shows every folder with its button, as a tree never in the background.
+TEST_F(BackgroundEnum, ExpandingAllTwiceShowsEveryFolderWithItsButton) {
+  Make({"root/a/a1/x.txt", "root/a/a2.txt", "root/b/b1/deep/", "root/c/"});
+  TBackgroundTree* foreground = TreeAt("root", [](TBackgroundTree* t) { t->SetThreadedEnum(false); });
+  foreground->FullExpand(nullptr);
+  const std::string expected = Dump(foreground, foreground->GetFirstNode());
+  TBackgroundTree* tree = TreeAt("root");
+  ASSERT_TRUE(Started(1));
+  ASSERT_TRUE(Collected(1));
+  Ticks(1);
+  tree->SetNodeExpanded(At(tree, "a"), true);
+  ASSERT_TRUE(Started(2));  // held: expanding all takes its place
+  for (int pass = 0; pass < 2; ++pass) {
+    tree->FullExpand(nullptr);
+    Ticks(1);
+    EXPECT_EQ(Dump(tree, tree->GetFirstNode()), expected) << "pass " << pass;
+  }
+  EXPECT_FALSE(tree->HandOverWaiting());
 }
 
 // A folder its run cannot list (one just past the path limit) is no empty folder: its node

@@ -40,17 +40,6 @@ protected:
   }
   // The folders below the top node the tree shows.
   static uint32_t Shown(TCustomVirtualExplorerTree* T) { return T->GetFirstNode()->TotalCount - 1; }
-
-  // Every node made below Node, one a line, indented by depth: its text, "+" for an expand
-  // button, "open" when expanded. Read from the nodes as they are, listing nothing.
-  static std::string Dump(TCustomVirtualExplorerTree* T, vt::PVirtualNode Node, const std::string& Indent = "") {
-    std::string out;
-    for (vt::PVirtualNode child = Node->FirstChild; child; child = child->NextSibling)
-      out += Indent + win::Utf16ToUtf8(T->GetCellText(child, vt::NoColumn)) +
-             (child->Flags.Contains(vt::nfHasChildren) ? "+" : "") + (T->GetNodeExpanded(child) ? " open" : "") +
-             "\n" + Dump(T, child, Indent + "  ");
-    return out;
-  }
 };
 
 // Far more folders than descriptors: each folder is shown, and afterwards the process still

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "explorer/tests/ExplorerFoldersKit.h"
+#include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Messaging.h"
 #include "shell/ChangeNotifier.h"
 #include "shell/Namespace.h"
@@ -97,6 +98,17 @@ protected:
   }
   static std::vector<std::string> ChildrenAt(TCustomVirtualExplorerTree* T, const std::string& Path) {
     return Children(T, At(T, Path));
+  }
+
+  // Every node made below Node, one a line, indented by depth: its text, "+" for an expand
+  // button, "open" when expanded. Read from the nodes as they are, listing nothing.
+  static std::string Dump(TCustomVirtualExplorerTree* T, vt::PVirtualNode Node, const std::string& Indent = "") {
+    std::string out;
+    for (vt::PVirtualNode child = Node->FirstChild; child; child = child->NextSibling)
+      out += Indent + win::Utf16ToUtf8(T->GetCellText(child, vt::NoColumn)) +
+             (child->Flags.Contains(vt::nfHasChildren) ? "+" : "") + (T->GetNodeExpanded(child) ? " open" : "") +
+             "\n" + Dump(T, child, Indent + "  ");
+    return out;
   }
 
   // An event on paths of the temporary tree ("" for none).

@@ -199,11 +199,14 @@ TEST_F(PIDLTest, HostileRecordsAnswerFalseWithWhatWasRead) {
     ASSERT_EQ(list.Count(), 1) << c.what;
     EXPECT_EQ(Bytes(list.Items(0), 6), ListBytes({"ab"})) << c.what;
   }
-  const std::string truncatedCount("\x03\0", 2);
-  gui::TCustomMemoryStream stream(truncatedCount.data(), 2);
-  TCommonPIDLList list;
-  EXPECT_FALSE(list.LoadFromStream(&stream));
-  EXPECT_EQ(list.Count(), 0);
+  // Counts that hold no list: cut short, or negative (no empty list either).
+  for (const std::string& count : {std::string("\x03\0", 2), std::string("\xff\xff\xff\xff", 4),
+                                   std::string("\0\0\0\x80", 4)}) {
+    gui::TCustomMemoryStream stream(count.data(), int64_t(count.size()));
+    TCommonPIDLList list;
+    EXPECT_FALSE(list.LoadFromStream(&stream)) << count.size();
+    EXPECT_EQ(list.Count(), 0);
+  }
 }
 
 TEST_F(PIDLTest, BorrowedListsLeaveTheirEntriesAlone) {

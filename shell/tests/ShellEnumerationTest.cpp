@@ -1,5 +1,8 @@
 // Enumerating a shell item's children: what each set of file objects returns, callbacks and
-// their ownership of the children, stopping early, and the probe's listing of a folder.
+// their ownership of the children, stopping early, the probe's listing of a folder, and the
+// reasons a listing fails (a failing disk, memory running out).
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <memory>
 
 #include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/ListingFaults.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/FileOperations.h"
 #include "platform/win/tests/DeepFolders.h"
@@ -402,5 +406,133 @@ TEST_F(ShellEnumerationTest, ProbeListsToTheEndOfAChainPastThePathLimit) {
                            win::WidePathToPosix(win::FileErrorText(int(win::ERROR_FILENAME_EXCED_RANGE))) + "\n");
 }
 
+
+// Every errno keeps its own reason: only "no such entry" says an item is gone, and an errno
+// the table does not know is a general failure, never "not found".
+TEST(ErrnoReasons, OnlyNoSuchEntryMeansGone) {
+  const struct {
+    int error;
+    DWORD code;
+    const char16_t* text;
+  } cases[] = {
+      {ENOENT, ERROR_FILE_NOT_FOUND, u"The system cannot find the file specified."},
+      {ENOTDIR, ERROR_PATH_NOT_FOUND, u"The system cannot find the path specified."},
+      {EIO, ERROR_IO_DEVICE, u"The request could not be performed because of an I/O device error."},
+      {ESTALE, ERROR_DEV_NOT_EXIST, u"The specified network resource or device is no longer available."},
+      {ENOTCONN, ERROR_DEV_NOT_EXIST, u"The specified network resource or device is no longer available."},
+      {ELOOP, ERROR_CANT_RESOLVE_FILENAME, u"The name of the file cannot be resolved by the system."},
+      {ENOSPC, ERROR_DISK_FULL, u"There is not enough space on the disk."},
+      {EROFS, ERROR_WRITE_PROTECT, u"The media is write protected."},
+      {EDQUOT, ERROR_DISK_QUOTA_EXCEEDED, u"The requested operation cannot be completed due to a disk quota violation."},
+      {EPROTO, ERROR_GEN_FAILURE, u"A device attached to the system is not functioning."},
+      {4242, ERROR_GEN_FAILURE, u"A device attached to the system is not functioning."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(Win32ErrorOfErrno(c.error), c.code);
+    EXPECT_EQ(DWORD(FileErrorOf(c.error)), c.code);
+    EXPECT_EQ(FileErrorText(int(c.code)), c.text);
+    EXPECT_EQ(ItemGone(HRESULT_FROM_WIN32(c.code)), c.error == ENOENT || c.error == ENOTDIR);
+  }
+  EXPECT_EQ(FileErrorOfResult(E_FAIL), int(ERROR_GEN_FAILURE));
+  EXPECT_EQ(FileErrorOfResult(E_OUTOFMEMORY), 14);
+}
+
+// A folder on a failing disk (the platform's listing faults stand for it): its listing fails
+// for the disk's reason, whether opening it or reading it fails, and "has subfolders" of it is
+// that error, not "no"; the folder itself, which can no longer be looked at, is not gone. An
+// entry that cannot be looked at in a folder that lists is kept as the listing gave it.
+TEST_F(ShellEnumerationTreeTest, AFailingDiskGivesItsReasonNeverNotFoundOrEmpty) {
+  struct Faults {
+    ~Faults() { detail::ClearListingFaults(); }
+  } faults;
+  const auto code = [](HRESULT hr) { return SUCCEEDED(hr) ? 0 : DWORD(FileErrorOfResult(hr)); };
+  const struct {
+    int error;
+    detail::ListingStep step;
+    DWORD code;
+  } cases[] = {
+      {EIO, detail::ListingStep::Open, ERROR_IO_DEVICE},   {EIO, detail::ListingStep::Read, ERROR_IO_DEVICE},
+      {ESTALE, detail::ListingStep::Read, ERROR_DEV_NOT_EXIST}, {ENOSPC, detail::ListingStep::Open, ERROR_DISK_FULL},
+      {EPROTO, detail::ListingStep::Read, ERROR_GEN_FAILURE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.error) + (c.step == detail::ListingStep::Open ? " open" : " read"));
+    std::unique_ptr<TNamespace> d(Item(Tree / "d"));
+    std::unique_ptr<TNamespace> sub(Item(Tree / "d/sub"));
+    detail::SetListingFault(Tree / "d", c.step, c.error);
+    detail::SetListingFault(Tree / "d", detail::ListingStep::Look, c.error);
+    SetLastError(0);
+    EXPECT_EQ(d->EnumerateChildrenEx(nullptr, {foFolders, foNonFolders}, nullptr, nullptr), 0);
+    EXPECT_EQ(GetLastError(), c.code);
+    bool has = true;
+    EXPECT_EQ(code(d->HasEnumeratedChild(SHCONTF_FOLDERS, has)), c.code);
+    EXPECT_FALSE(has);
+    std::unique_ptr<TNamespace> parent(Item(Tree.Path()));
+    std::unique_ptr<TNamespace> again;
+    parent->EnumerateChildrenEx(nullptr, {foFolders}, [&](HWND, PItemIDList child, TNamespace* p, void*, bool&) {
+      std::unique_ptr<TNamespace> item(new TNamespace(child, p));
+      if (item->DisplayNameInFolder() == u"d") again = std::move(item);
+      return true;
+    }, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(code(again->HasSubFolder(has)), c.code) << "has subfolders";
+    // The folder's children can no longer be looked at: an error, not gone.
+    EXPECT_EQ(code(sub->Validate()), c.code);
+    EXPECT_FALSE(ItemGone(sub->Validate()));
+    detail::ClearListingFaults();
+
+    // Only looking at the entries fails: every one is listed, as the listing saw it.
+    detail::SetListingFault(Tree / "d", detail::ListingStep::Look, c.error);
+    EXPECT_EQ(Names(d.get(), {foFolders, foNonFolders, foHidden}),
+              (std::vector<std::string>{".hf", ".hsub", "f.txt", "linkdir", "sub"}));
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_EQ(Names(d.get(), {foFolders}), (std::vector<std::string>{"sub"}));  // the link shows as the listing typed it
+    detail::ClearListingFaults();
+  }
+  std::unique_ptr<TNamespace> d(Item(Tree / "d"));
+  EXPECT_EQ(Names(d.get(), {foFolders}), (std::vector<std::string>{"linkdir", "sub"}));
+}
+
+// Memory running out while a folder of 20,000 entries is listed (in a child process whose
+// address space is lowered step by step, from none to spare to enough): each listing ends,
+// whole or with ERROR_OUTOFMEMORY, and every descriptor it opened is closed again.
+TEST_F(ShellEnumerationTest, ListingWithMemoryRunningOutFailsAndKeepsNoDescriptor) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's reserved shadow memory leaves no address-space limit to lower";
+#else
+  constexpr int Entries = 20000;
+  ASSERT_TRUE(win::testing::MakeEmptyFiles(Tree / "many", Entries));
+  std::unique_ptr<TNamespace> many(Item(Tree / "many"));
+  many->ShellFolderIntf();
+  const std::string answer = win::testing::InChild([&]() -> std::string {
+    std::string wrong;
+    int failed = 0;
+    const rlim_t held = win::testing::OpenFileLimit::Held();
+    for (size_t margin = 0; margin <= size_t(512) << 20; margin = margin ? margin * 2 : 64 << 10) {
+      int count = 0;
+      DWORD error = 0;
+      HRESULT hr = S_OK;
+      {
+        const win::testing::MemoryShortage shortage(margin);
+        SetLastError(0);
+        count = many->EnumerateChildrenEx(nullptr, {foFolders, foNonFolders}, nullptr, nullptr);
+        error = GetLastError();
+        ComPtr<IEnumIDList> items;
+        hr = many->ShellFolderIntf()->EnumObjects(nullptr, SHCONTF_NONFOLDERS, items.GetAddressOf());
+      }
+      if (hr != S_OK && hr != E_OUTOFMEMORY) wrong += " EnumObjects: " + std::to_string(hr) + ";";
+      if (win::testing::OpenFileLimit::Held() != held) wrong += " descriptors left open;";
+      if (count == Entries && error == ERROR_SUCCESS) break;
+      ++failed;
+      if (count != 0 || (error != 14 && error != ERROR_NOT_ENOUGH_MEMORY))
+        wrong += " " + std::to_string(margin >> 10) + " KB: " + std::to_string(count) + ", error " + std::to_string(error) + ";";
+    }
+    if (!failed) wrong += " memory never ran out;";
+    return wrong;
+  });
+  EXPECT_EQ(answer, "");
+#endif
+}
 }  // namespace
 }  // namespace shell

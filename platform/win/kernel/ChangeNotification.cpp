@@ -13,8 +13,6 @@
 namespace win {
 namespace {
 
-constexpr DWORD ERROR_NOT_SUPPORTED = 50;
-
 constexpr uint32_t kNameEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
 
 struct FilterBits {

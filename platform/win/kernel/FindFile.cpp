@@ -35,14 +35,8 @@ Searches& TheSearches() {
   return searches;
 }
 
-DWORD ErrorOf(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM: return ERROR_ACCESS_DENIED;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    default: return ERROR_PATH_NOT_FOUND;
-  }
-}
+// A folder named in a path that has no such entry is a path not found.
+DWORD FolderErrorOf(int error) { return error == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorOfErrno(error); }
 
 // The entries `path` names, or the error why there is none. An entry bearing the very name
 // comes first, so a caller asking for one entry by its path gets that one even when the name
@@ -58,14 +52,18 @@ DWORD Collect(const std::string& path, std::vector<std::string>& paths) {
   if (exists) paths.push_back(path);
   if (exists && !wildcards) return ERROR_SUCCESS;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return exists ? ERROR_SUCCESS : ErrorOf(errno);
+  if (!dir) return exists ? ERROR_SUCCESS : FolderErrorOf(errno);
   std::vector<std::string> names;
+  int error = 0;
   if (wildcards) {
     const FileMask matcher(mask);
-    while (const dirent* d = readdir(dir))
+    for (errno = 0; const dirent* d = readdir(dir); errno = 0)
       if (d->d_name != mask && matcher.Matches(d->d_name)) names.emplace_back(d->d_name);
+    error = errno;
   }
   closedir(dir);
+  // A listing that failed part way is no list of what matched.
+  if (error) return FolderErrorOf(error);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return ListsBeforeInFolder(a, b); });
   for (const std::string& name : names) paths.push_back(folder + name);
   return paths.empty() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
@@ -78,7 +76,7 @@ template <class Data>
 DWORD Next(Search& search, Data& data) {
   while (search.next < search.paths.size()) {
     if (FindDataFromPath(search.paths[search.next++], data)) return ERROR_SUCCESS;
-    if (errno != ENOENT && errno != ENOTDIR) return ErrorOf(errno);
+    if (errno != ENOENT && errno != ENOTDIR) return Win32ErrorOfErrno(errno);
   }
   return ERROR_NO_MORE_FILES;
 }
@@ -115,9 +113,7 @@ DWORD Attributes(const std::string& path) {
 
 BOOL MakeDirectory(const std::string& path) {
   if (!path.empty() && mkdir(path.c_str(), 0777) == 0) return TRUE;
-  SetLastError(path.empty() || errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
-               : errno == EEXIST                                    ? ERROR_ALREADY_EXISTS
-                                                                    : ERROR_ACCESS_DENIED);
+  SetLastError(path.empty() ? ERROR_PATH_NOT_FOUND : FolderErrorOf(errno));
   return FALSE;
 }
 

@@ -20,8 +20,8 @@ enum FINDEX_INFO_LEVELS { FindExInfoStandard = 0, FindExInfoBasic = 1 };
 enum FINDEX_SEARCH_OPS { FindExSearchNameMatch = 0, FindExSearchLimitToDirectories = 1, FindExSearchLimitToDevices = 2 };
 
 // INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND (nothing matched) or ERROR_PATH_NOT_FOUND
-// (no such folder) when there is no first entry; ERROR_ACCESS_DENIED or
-// ERROR_FILENAME_EXCED_RANGE when the folder or its first entry cannot be read.
+// (no such folder) when there is no first entry; the error of the system's reason
+// (Win32ErrorOfErrno) when the folder, its listing or its first entry cannot be read.
 HANDLE FindFirstFileW(const WCHAR* fileName, WIN32_FIND_DATAW* data);
 HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* data);
 // The standard search: `data` is the W or A find data; the level, operation, filter and
@@ -40,7 +40,8 @@ BOOL FindClose(HANDLE search);
 // The attributes of the entry (the root "/" included); INVALID_FILE_ATTRIBUTES when absent.
 DWORD GetFileAttributesW(const WCHAR* fileName);
 DWORD GetFileAttributesA(const char* fileName);
-// One folder; FALSE with ERROR_ALREADY_EXISTS, ERROR_PATH_NOT_FOUND or ERROR_ACCESS_DENIED.
+// One folder; FALSE with ERROR_ALREADY_EXISTS, ERROR_PATH_NOT_FOUND (no parent folder) or the
+// error of the system's reason (Win32ErrorOfErrno: a full disk, a read-only one, ...).
 BOOL CreateDirectoryW(const WCHAR* path, SECURITY_ATTRIBUTES* attributes);
 BOOL CreateDirectoryA(const char* path, SECURITY_ATTRIBUTES* attributes);
 

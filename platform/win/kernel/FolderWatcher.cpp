@@ -19,19 +19,17 @@
 namespace win::detail {
 namespace {
 
-constexpr DWORD ERROR_DIRECTORY = 267;
 constexpr uint32_t kGoneEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
 
 DWORD ErrorOfWatch(int error) {
   switch (error) {
+    case ENOENT: return ERROR_PATH_NOT_FOUND;
     case ENOTDIR: return ERROR_DIRECTORY;
-    case EACCES:
-    case EPERM: return ERROR_ACCESS_DENIED;
+    // inotify's own limits: its watches (ENOSPC) and its instances.
     case ENOSPC:
     case EMFILE:
     case ENFILE: return ERROR_NOT_ENOUGH_QUOTA;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return ERROR_PATH_NOT_FOUND;
+    default: return Win32ErrorOfErrno(error);
   }
 }
 

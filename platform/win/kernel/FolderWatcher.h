@@ -32,8 +32,8 @@ using FolderWatchId = uint64_t;
 
 // Starts watching the folder at `path` for the IN_* events in `mask` (the folder going away
 // is always reported). Returns 0 with the last error set when it cannot: ERROR_PATH_NOT_FOUND,
-// ERROR_DIRECTORY (not a folder), ERROR_ACCESS_DENIED, ERROR_NOT_ENOUGH_QUOTA (inotify's
-// limits on instances or watches reached).
+// ERROR_DIRECTORY (not a folder), ERROR_NOT_ENOUGH_QUOTA (inotify's limits on instances or
+// watches reached), or the error of any other reason (Win32ErrorOfErrno).
 FolderWatchId WatchFolder(const std::string& path, uint32_t mask, FolderSink sink);
 // Stops a watch; unknown and finished ids are ignored.
 void UnwatchFolder(FolderWatchId id);

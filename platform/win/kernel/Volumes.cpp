@@ -19,9 +19,7 @@ std::atomic<UINT> errorMode{0};
 std::string PathOf(const char* path) { return path && *path ? path : "."; }
 std::string PathOf(const WCHAR* path) { return path && *path ? Utf16ToUtf8(path) : "."; }
 
-DWORD ErrorOf(int error) {
-  return error == EACCES || error == EPERM ? ERROR_ACCESS_DENIED : DWORD(3);  // ERROR_PATH_NOT_FOUND
-}
+DWORD ErrorOf(int error) { return error == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorOfErrno(error); }
 
 bool Query(const std::string& path, struct statvfs& out) {
   if (statvfs(path.c_str(), &out) == 0) return true;

@@ -20,9 +20,6 @@ namespace win {
 namespace {
 
 constexpr int kErrorCancelled = 1223;  // ERROR_CANCELLED
-constexpr int kErrorNotSupported = 50;
-constexpr int kErrorDirNotEmpty = 145;
-constexpr int kErrorNotSameDevice = 17;
 constexpr int kErrorOutOfMemory = 14;  // ERROR_OUTOFMEMORY, the error E_OUTOFMEMORY carries
 
 }  // namespace
@@ -33,41 +30,33 @@ std::u16string FileErrorText(int error) {
     case ERROR_PATH_NOT_FOUND: return u"The system cannot find the path specified.";
     case ERROR_ACCESS_DENIED: return u"Access is denied.";
     case ERROR_ALREADY_EXISTS: return u"Cannot create a file when that file already exists.";
-    case kErrorDirNotEmpty: return u"The directory is not empty.";
-    case kErrorNotSameDevice: return u"The system cannot move the file to a different disk drive.";
-    case kErrorNotSupported: return u"The request is not supported.";
+    case ERROR_DIR_NOT_EMPTY: return u"The directory is not empty.";
+    case ERROR_NOT_SAME_DEVICE: return u"The system cannot move the file to a different disk drive.";
+    case ERROR_NOT_SUPPORTED: return u"The request is not supported.";
     case ERROR_NOT_ENOUGH_MEMORY: return u"Not enough memory resources are available to process this command.";
     case kErrorOutOfMemory: return u"Not enough storage is available to complete this operation.";
     case ERROR_TOO_MANY_OPEN_FILES: return u"The system cannot open the file: too many files are open.";
     case ERROR_FILENAME_EXCED_RANGE: return u"The filename or extension is too long.";
     case ERROR_INVALID_NAME: return u"The filename, directory name, or volume label syntax is incorrect.";
-    default: return u"The parameter is incorrect.";
+    case ERROR_INVALID_PARAMETER: return u"The parameter is incorrect.";
+    case ERROR_DIRECTORY: return u"The directory name is invalid.";
+    case ERROR_NOT_ENOUGH_QUOTA: return u"Not enough quota is available to process this command.";
+    case ERROR_WRITE_PROTECT: return u"The media is write protected.";
+    case ERROR_DEV_NOT_EXIST: return u"The specified network resource or device is no longer available.";
+    case ERROR_DISK_FULL: return u"There is not enough space on the disk.";
+    case ERROR_BUSY: return u"The requested resource is in use.";
+    case ERROR_IO_DEVICE: return u"The request could not be performed because of an I/O device error.";
+    case ERROR_DISK_QUOTA_EXCEEDED: return u"The requested operation cannot be completed due to a disk quota violation.";
+    case ERROR_CANT_RESOLVE_FILENAME: return u"The name of the file cannot be resolved by the system.";
+    default: return u"A device attached to the system is not functioning.";
   }
 }
 
-int FileErrorOf(int error) {
-  switch (error) {
-    case 0: return 0;
-    case ENOENT: return int(ERROR_FILE_NOT_FOUND);
-    case ENOTDIR: return int(ERROR_PATH_NOT_FOUND);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EBUSY: return int(ERROR_ACCESS_DENIED);
-    case EEXIST: return int(ERROR_ALREADY_EXISTS);
-    case ENOTEMPTY: return kErrorDirNotEmpty;
-    case EXDEV: return kErrorNotSameDevice;
-    case ENOTSUP: return kErrorNotSupported;
-    case ENOMEM: return int(ERROR_NOT_ENOUGH_MEMORY);
-    case EMFILE:
-    case ENFILE: return int(ERROR_TOO_MANY_OPEN_FILES);
-    case ENAMETOOLONG: return int(ERROR_FILENAME_EXCED_RANGE);
-    default: return int(ERROR_INVALID_PARAMETER);
-  }
-}
+int FileErrorOf(int error) { return int(Win32ErrorOfErrno(error)); }
 
 int FileErrorOfResult(HRESULT result) {
-  return (DWORD(result) & 0xFFFF0000u) == 0x80070000u ? int(result & 0xFFFF) : int(ERROR_INVALID_PARAMETER);
+  if ((DWORD(result) & 0xFFFF0000u) == 0x80070000u) return int(result & 0xFFFF);
+  return result == E_POINTER ? int(ERROR_INVALID_PARAMETER) : int(ERROR_GEN_FAILURE);
 }
 
 void ShowFileOperationError(HWND owner, FileAction action, const std::string& path, int error) {

@@ -50,11 +50,12 @@ int SHFileOperationW(SHFILEOPSTRUCTW* operation);
 // The same with UTF-8 paths.
 int SHFileOperationA(SHFILEOPSTRUCTA* operation);
 
-// The Win32 error of a file operation's errno.
+// The Win32 error of a file operation's errno (Win32ErrorOfErrno).
 int FileErrorOf(int error);
 // The system's words for a file operation's Win32 error.
 std::u16string FileErrorText(int error);
-// The Win32 error an HRESULT carries (ERROR_INVALID_PARAMETER when it carries none).
+// The Win32 error an HRESULT carries; ERROR_GEN_FAILURE when it carries none (E_FAIL), and
+// ERROR_INVALID_PARAMETER for E_POINTER.
 int FileErrorOfResult(HRESULT result);
 
 // What failed, as the error box names it.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/win/com/TaskMemory.h"
 #include "platform/win/kernel/FindFile.h"
@@ -133,10 +134,15 @@ HRESULT NamespaceFolder::ParseDisplayName(HWND, IBindCtx*, const WCHAR* name, UL
 HRESULT NamespaceFolder::EnumObjects(HWND, SHCONTF flags, IEnumIDList** items) {
   if (!items) return E_INVALIDARG;
   *items = nullptr;
-  std::vector<std::string> listed;
-  if (HRESULT hr = ListFolder(place_, flags, listed); FAILED(hr)) return hr;
-  detail::NoteEnumeratedFolder(place_);  // its changes now reach interrupt-level registrations
-  *items = MakeItemEnumerator(std::move(listed)).Detach();
+  // Memory running out is this call's failure, not an exception through the interface.
+  try {
+    std::vector<std::string> listed;
+    if (HRESULT hr = ListFolder(place_, flags, listed); FAILED(hr)) return hr;
+    detail::NoteEnumeratedFolder(place_);  // its changes now reach interrupt-level registrations
+    *items = MakeItemEnumerator(std::move(listed)).Detach();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
   return S_OK;
 }
 
@@ -152,7 +158,7 @@ HRESULT NamespaceFolder::BindToObject(PCUIDLIST_RELATIVE pidl, IBindCtx*, REFIID
   std::string path = PlaceOf(place_, *items).Path;
   struct stat st;
   if (stat(path.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) : ResultOfErrno(errno);
+    return errno == ENOENT ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) : ResultOfErrno(errno);
   if (!S_ISDIR(st.st_mode)) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
   return Make<NamespaceFolder>(FolderPlace{std::move(path)})->QueryInterface(riid, object);
 }

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <utility>
 
 #include "platform/win/kernel/FindData.h"
 #include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/ListingFaults.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/shell/ShellPaths.h"
@@ -25,11 +28,21 @@ constexpr SFGAOF FolderBits = SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_STORA
 
 bool IsVirtualRoot(const ItemView& item) { return item.Kind == ItemKind::Home || item.Kind == ItemKind::Root; }
 
+struct CloseListing {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+// Closed however the listing ends, a failed allocation included.
+using Listing = std::unique_ptr<DIR, CloseListing>;
+
 // The folder at `path` open for listing; null (errno set) when it cannot be read.
-DIR* OpenListing(const char* path) {
+Listing OpenListing(const char* path) {
+  if (const int error = detail::ListingFault(detail::ListingStep::Open, path)) {
+    errno = error;
+    return nullptr;
+  }
   const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  DIR* dir = fdopendir(fd);
+  Listing dir(fdopendir(fd));
   if (!dir) {
     const int error = errno;
     close(fd);
@@ -38,35 +51,45 @@ DIR* OpenListing(const char* path) {
   return dir;
 }
 
+// The folder's next entry; null at its end (errno 0) or when reading fails (errno set): a
+// listing that ends is told from one that fails.
+const dirent* NextEntry(DIR* dir, const char* path, bool first) {
+  if (first) {
+    if (const int error = detail::ListingFault(detail::ListingStep::Read, path)) {
+      errno = error;
+      return nullptr;
+    }
+  }
+  errno = 0;
+  return readdir(dir);
+}
+
+// No such entry: the one failure that says an entry is gone.
+bool IsGone(int error) { return error == ENOENT || error == ENOTDIR; }
+
 bool IsDirectoryIn(DIR* dir, const char* name) {
   struct stat st;
   return fstatat(dirfd(dir), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Failures that say nothing about the folder: the process or the system ran short.
-bool IsShortage(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
-
-// Whether the folder at `path` has a subfolder: a folder that cannot be read shows none, but
-// running short is no answer (errno set, nothing).
+// Whether the folder at `path` has a subfolder: a folder gone or that may not be read shows
+// none; any other failure (running short, a failing disk) is no answer (errno set, nothing).
 std::optional<bool> HasSubfolder(const char* path) {
-  DIR* dir = OpenListing(path);
+  const Listing dir = OpenListing(path);
   if (!dir) {
-    if (IsShortage(errno)) return std::nullopt;
-    return false;
+    if (IsGone(errno) || errno == EACCES || errno == EPERM) return false;
+    return std::nullopt;
   }
-  bool found = false;
   int seen = 0;
-  while (const dirent* d = readdir(dir)) {
-    if (++seen > SubfolderScanLimit) break;
+  while (const dirent* d = NextEntry(dir.get(), path, seen == 0)) {
+    if (++seen > SubfolderScanLimit) return false;
     const std::string_view name = d->d_name;
     if (name == "." || name == "..") continue;
-    if (d->d_type == DT_DIR || ((d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) && IsDirectoryIn(dir, d->d_name))) {
-      found = true;
-      break;
-    }
+    if (d->d_type == DT_DIR || ((d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) && IsDirectoryIn(dir.get(), d->d_name)))
+      return true;
   }
-  closedir(dir);
-  return found;
+  if (errno) return std::nullopt;
+  return false;
 }
 
 bool Writable(const char* path) { return access(path, W_OK) == 0; }
@@ -92,21 +115,33 @@ SFGAOF AttributesOfBytes(const ItemView& item, const std::string& path) {
   return bits;
 }
 
-// The item for the entry `name` in the folder open as `dirFd` (AT_FDCWD: `name` is a path and
-// `entry` its last component). An entry that is there but cannot be looked at (in a folder
-// that may be read but not searched) is a folder or a file as `listedType`, the type its
-// folder's listing gave, says; DT_UNKNOWN: it is not there for the caller (errno tells why).
-std::optional<std::string> ItemAt(int dirFd, const char* name, const std::string& entry, unsigned char listedType) {
+// Looks at the entry `name` of the folder open as `dirFd` (whose path is `folderPath`).
+bool LookAt(int dirFd, const char* name, std::string_view folderPath, int flags, struct stat& st) {
+  if (const int error = detail::ListingFault(detail::ListingStep::Look, folderPath)) {
+    errno = error;
+    return false;
+  }
+  return fstatat(dirFd, name, &st, flags) == 0;
+}
+
+// The item for the entry `name` in the folder `folderPath` open as `dirFd` (AT_FDCWD: `name`
+// is a path and `entry` its last component). Only an entry gone is dropped (errno says so);
+// one that is there but cannot be looked at (in a folder that may be read but not searched,
+// on a failing disk) is kept as the listing gave it: a folder or a file as `listedType` says,
+// a file when the listing did not say. Without a listing (`listedType` DT_UNKNOWN and
+// AT_FDCWD), such an entry is no item and errno tells why.
+std::optional<std::string> ItemAt(int dirFd, const char* name, std::string_view folderPath, const std::string& entry,
+                                  unsigned char listedType) {
   if (!IsValidItemName(entry)) {
     errno = ENOENT;
     return std::nullopt;
   }
   struct stat st;
   bool link = false, folder = false;
-  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (LookAt(dirFd, name, folderPath, AT_SYMLINK_NOFOLLOW, st)) {
     link = S_ISLNK(st.st_mode);
     folder = link ? fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode) : S_ISDIR(st.st_mode);
-  } else if (errno == ENOENT || listedType == DT_UNKNOWN) {
+  } else if (IsGone(errno) || (listedType == DT_UNKNOWN && dirFd == AT_FDCWD)) {
     return std::nullopt;
   } else {
     link = listedType == DT_LNK;
@@ -121,25 +156,27 @@ std::optional<std::string> ItemAt(int dirFd, const char* name, const std::string
 // the open folder: what is listed is one folder's entries, whatever is renamed or mounted
 // meanwhile, and a folder whose path is as long as the system takes still shows its children.
 HRESULT AddEntries(const char* path, SHCONTF flags, std::vector<std::string>& items) {
-  DIR* dir = OpenListing(path);
+  const Listing dir = OpenListing(path);
   if (!dir) return ResultOfErrno(errno);
-  int error = 0;
-  for (;;) {
-    errno = 0;
-    const dirent* d = readdir(dir);
-    if (!d) {
-      error = errno;
-      break;
-    }
+  bool first = true;
+  while (const dirent* d = NextEntry(dir.get(), path, std::exchange(first, false))) {
     const std::string name = d->d_name;
     if (name == "." || name == ".." || (name.starts_with('.') && !(flags & SHCONTF_INCLUDEHIDDEN))) continue;
-    std::optional<std::string> item = ItemAt(dirfd(dir), d->d_name, name, d->d_type);
+    std::optional<std::string> item = ItemAt(dirfd(dir.get()), d->d_name, path, name, d->d_type);
     if (!item) continue;  // vanished meanwhile
     const bool folder = ItemKind((*item)[2]) == ItemKind::Folder;
     if (flags & (folder ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS)) items.push_back(std::move(*item));
   }
-  closedir(dir);
-  return error ? ResultOfErrno(error) : S_OK;
+  return errno ? ResultOfErrno(errno) : S_OK;
+}
+
+// Reads the entry at `place`; false with errno set when it cannot.
+bool ReadEntry(const ItemPlace& place, FileEntryFacts& facts) {
+  if (const int error = detail::ListingFault(detail::ListingStep::Look, place.ParentPath)) {
+    errno = error;
+    return false;
+  }
+  return ReadFileEntry(AT_FDCWD, place.Path.c_str(), facts);
 }
 
 }  // namespace
@@ -152,7 +189,7 @@ HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, SFGAOF aske
     return S_OK;
   }
   FileEntryFacts facts;
-  if (!ReadFileEntry(AT_FDCWD, path.c_str(), facts)) {
+  if (!ReadEntry(place, facts)) {
     // Whether a folder has subfolders is no word of its bytes: an entry that cannot be looked
     // at for now (a path too long, descriptors or memory run out) cannot answer it. One gone,
     // or in a folder that may be read but not searched, answers with what the listing knows.
@@ -224,21 +261,10 @@ HRESULT ItemAttributes(const FolderPlace& folder, const std::vector<ItemView>& i
 
 SFGAOF DesktopAttributes() { return FolderBits | SFGAO_HASSUBFOLDER; }
 
-HRESULT ResultOfErrno(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM: return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
-    case ENOENT: return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    case ENAMETOOLONG: return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
-    case EMFILE:
-    case ENFILE: return HRESULT_FROM_WIN32(ERROR_TOO_MANY_OPEN_FILES);
-    case ENOMEM: return E_OUTOFMEMORY;
-    default: return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-  }
-}
+HRESULT ResultOfErrno(int error) { return error == ENOMEM ? E_OUTOFMEMORY : HRESULT_FROM_WIN32(Win32ErrorOfErrno(error)); }
 
 std::optional<std::string> ItemForEntry(const std::string& folderPath, const std::string& name) {
-  return ItemAt(AT_FDCWD, JoinPath(folderPath, name).c_str(), name, DT_UNKNOWN);
+  return ItemAt(AT_FDCWD, JoinPath(folderPath, name).c_str(), folderPath, name, DT_UNKNOWN);
 }
 
 HRESULT ItemsForComponents(std::string folderPath, const std::vector<std::string>& components, std::string& items) {
@@ -282,10 +308,10 @@ HRESULT ListFolder(const FolderPlace& folder, SHCONTF flags, std::vector<std::st
       items.emplace_back();
       AppendItem(items.back(), ItemKind::Root, false);
     }
-    // A missing or unreadable desktop folder still shows Home and the root; running short
-    // while listing it is a failure.
+    // A missing or unreadable desktop folder still shows Home and the root; any other
+    // failure listing it (running short, a failing disk) is a failure.
     const HRESULT hr = AddEntries(DesktopDirectory().c_str(), flags, items);
-    if (hr == ResultOfErrno(EMFILE) || hr == ResultOfErrno(ENOMEM)) return hr;
+    if (FAILED(hr) && hr != ResultOfErrno(ENOENT) && hr != ResultOfErrno(ENOTDIR) && hr != ResultOfErrno(EACCES)) return hr;
   } else if (HRESULT hr = AddEntries(folder.Path->c_str(), flags, items); FAILED(hr)) {
     return hr;
   }

@@ -43,8 +43,8 @@ SFGAOF DesktopAttributes();
 // the system's limit, descriptors or memory run out), never one word for all.
 HRESULT ResultOfErrno(int error);
 
-// The item that names the existing entry `name` of the folder at `folderPath`; nothing when
-// there is no such entry.
+// The item that names the existing entry `name` of the folder at `folderPath`; nothing (errno
+// says why) when there is no such entry or it cannot be looked at.
 std::optional<std::string> ItemForEntry(const std::string& folderPath, const std::string& name);
 // The items for `components` below the folder at `folderPath` (each must exist, and only the
 // last may be other than a folder), as bytes without terminator.
@@ -59,7 +59,8 @@ std::optional<std::string> PathOfList(PCIDLIST_ABSOLUTE pidl);
 
 // The items of a folder that `flags` ask for, in CompareItems order. The folder is opened once
 // and each entry looked at relative to it, so they all come from one folder; a folder that
-// cannot be listed (descriptors or memory run out included) is that error, never empty.
+// cannot be listed (descriptors or memory run out, a failing disk) is that error, never empty;
+// an entry that cannot be looked at is kept as the listing gave it. Throws std::bad_alloc.
 HRESULT ListFolder(const FolderPlace& folder, SHCONTF flags, std::vector<std::string>& items);
 
 // Names as GetDisplayNameOf gives them.

@@ -2,16 +2,22 @@
 // A scratch namespace for shell tests: a temporary tree with HOME and the XDG variables
 // pointed into it, and small helpers over the folder interfaces.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -185,6 +191,58 @@ protected:
 
   TempTree tree;
   ScopedEnvironment env;
+};
+
+// A folder at `path` holding `count` empty files named f0, f1, ...; false when one could not
+// be made.
+inline bool MakeEmptyFiles(const std::string& path, int count) {
+  std::filesystem::create_directories(path);
+  for (int i = 0; i < count; ++i) {
+    const int fd = open((path + "/f" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    close(fd);
+  }
+  return true;
+}
+
+// Memory short for a scope (in a child process: see InChild): the address space is lowered to
+// what the process uses now plus `Spare`, and every byte its heap could still hand out is
+// taken, so allocations past `Spare` fail.
+class MemoryShortage {
+public:
+  explicit MemoryShortage(size_t Spare) {
+    FBlocks.reserve(size_t(1) << 20);
+    getrlimit(RLIMIT_AS, &FSaved);
+    long pages = 0;
+    if (FILE* statm = fopen("/proc/self/statm", "r")) {
+      if (fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      fclose(statm);
+    }
+    const rlim_t used = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+    Limit(used);
+    for (const size_t size : {size_t(1) << 20, size_t(1) << 16, size_t(1) << 12, size_t(256), size_t(32)})
+      while (FBlocks.size() < FBlocks.capacity()) {
+        void* block = malloc(size);
+        if (!block) break;
+        FBlocks.push_back(block);
+      }
+    Limit(used + Spare);
+  }
+  ~MemoryShortage() {
+    setrlimit(RLIMIT_AS, &FSaved);
+    for (void* block : FBlocks) free(block);
+  }
+  MemoryShortage(const MemoryShortage&) = delete;
+  MemoryShortage& operator=(const MemoryShortage&) = delete;
+
+private:
+  void Limit(rlim_t Bytes) {
+    rlimit lowered = FSaved;
+    lowered.rlim_cur = std::min(Bytes, FSaved.rlim_cur);
+    setrlimit(RLIMIT_AS, &lowered);
+  }
+  std::vector<void*> FBlocks;
+  rlimit FSaved{};
 };
 
 }  // namespace win::testing

@@ -1,5 +1,6 @@
 // Drives the shell library's stored item identifier lists, names and change notification from
 // the outside, on the headless display; `shell_probe --help` says how.
+#include <sys/inotify.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include "platform/gui/controls/Controls.h"
 #include "platform/gui/streams/Streams.h"
 #include "platform/win/kernel/Clock.h"
+#include "platform/win/kernel/FolderWatcher.h"
+#include "platform/win/kernel/LastError.h"
 #include "platform/win/shell/FileOperations.h"
 #include "platform/win/shell/FolderChangeWatch.h"
 #include "platform/win/user/Messaging.h"
@@ -234,6 +237,8 @@ public:
   void Dispatch(gui::TMessage& Message) override {
     if (Message.Msg != shell::WM_SHELLNOTIFY) return inherited::Dispatch(Message);
     auto* list = reinterpret_cast<shell::TVirtualShellEventList*>(Message.WParam);
+    // Nothing is printed before "ready": lists of the setting up are no answer to the user.
+    if (!ReadyUs) return shell::ReleaseEventList(list);
     const uint64_t ms = (win::clock::NowUs() - ReadyUs) / 1000;
     ++Lists;
     {
@@ -274,6 +279,20 @@ bool PumpFor(uint64_t ms, Done done) {
   }
 }
 
+// Why a folder could not be watched: a listing's failure, else the system's answer to a watch
+// of the folder itself.
+std::string WhyNotWatched(const std::string& path, win::DWORD listingError) {
+  win::DWORD error = listingError;
+  if (error == win::ERROR_SUCCESS) {
+    if (const win::detail::FolderWatchId id = win::detail::WatchFolder(path, IN_CREATE, [](const win::detail::FolderEvents&) {}))
+      win::detail::UnwatchFolder(id);
+    else
+      error = win::GetLastError();
+  }
+  if (error == win::ERROR_SUCCESS) return "no watch came up in time";
+  return shell::WideToPosixPath(win::FileErrorText(int(error)));
+}
+
 int Watch(const std::vector<std::string>& args) {
   const bool kernel = args[0] == "--kernel";
   if (args.size() != (kernel ? 3u : 2u))
@@ -307,6 +326,7 @@ int Watch(const std::vector<std::string>& args) {
   auto receiver = std::make_unique<TWatchReceiver>(host);
   shell::IVirtualChangeNotifier* notifier = shell::GlobalChangeNotifier();
   bool ready = false;
+  win::DWORD why = win::ERROR_SUCCESS;  // the first listing that failed
   if (kernel) {
     notifier->RegisterKernelChangeNotify(receiver.get(), shell::AllKernelChangeFilters);
     notifier->ChangeWatchFolder(receiver.get(), folder->DisplayNameForParsing());
@@ -319,10 +339,13 @@ int Watch(const std::vector<std::string>& args) {
     folder->EnumerateChildrenEx(nullptr, {shell::foFolders}, [&](win::HWND, shell::PItemIDList child, shell::TNamespace* parent, void*, bool&) {
       shell::TNamespace item(child, parent);
       item.EnumerateChildrenEx(nullptr, {shell::foFolders, shell::foNonFolders, shell::foHidden}, nullptr, nullptr);
+      if (!why) why = win::GetLastError();
       listed.push_back(shell::WideToPosixPath(item.DisplayNameForParsing()));
       return true;
     }, nullptr);
-    ready = PumpFor(10000, [&] {
+    if (!why) why = win::GetLastError();
+    // A folder that could not be listed is not watched: no wait for it.
+    ready = !why && PumpFor(10000, [&] {
       const std::vector<std::string> watched = win::WatchedShellFolders();
       return std::all_of(listed.begin(), listed.end(), [&](const std::string& p) {
         return std::find(watched.begin(), watched.end(), p) != watched.end();
@@ -331,7 +354,7 @@ int Watch(const std::vector<std::string>& args) {
   }
   int status = 0;
   if (!ready) {
-    status = Fail(path, "the watches could not be set up");
+    status = Fail(path, "the watches could not be set up: " + WhyNotWatched(shell::WideToPosixPath(folder->DisplayNameForParsing()), why));
   } else {
     // Timed from before the word goes out: the changes it starts may come at once.
     receiver->ReadyUs = win::clock::NowUs();

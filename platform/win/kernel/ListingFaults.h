@@ -1,0 +1,21 @@
+#pragma once
+// Tests make the file listing fail as a failing disk or a lost network mount does: a step on a
+// folder answers the errno set for it instead of asking the system. Nothing is set outside tests.
+#include <string>
+#include <string_view>
+
+namespace win::detail {
+
+enum class ListingStep {
+  Open,  // opening the folder for listing
+  Read,  // reading its entries: the first read fails
+  Look,  // looking at an entry directly in it
+};
+
+// `error` 0 takes the fault away.
+void SetListingFault(const std::string& folder, ListingStep step, int error);
+void ClearListingFaults();
+// The errno set for `step` on `folder` (0: none); one atomic load while none is set.
+int ListingFault(ListingStep step, std::string_view folder);
+
+}  // namespace win::detail
