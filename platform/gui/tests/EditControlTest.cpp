@@ -359,7 +359,7 @@ TEST_F(EditControl, HostileInputNeitherCrashesNorSplitsCharacters) {
   Replace(edit, broken.c_str());
   EXPECT_EQ(TextOf(edit), broken);
   WCHAR wide[16] = {};
-  EXPECT_EQ(GetWindowTextW(edit, wide, 16), 8);
+  EXPECT_EQ(GetWindowTextW(edit, wide, 16), 7);
   EXPECT_EQ(std::u16string(wide), u"a\xDCFF\xDCC3(\xDCE2\xDC82\u00E9");
   // Selection ends inside a character are moved onto its start; a stray byte is a character.
   SendMessageW(edit, EM_SETSEL, 7, 7);
