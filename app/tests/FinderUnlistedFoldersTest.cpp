@@ -131,7 +131,9 @@ TEST_F(UnlistedFolderTest, AFolderReplacedWhileTheSearchRunsIsNotedNotCounted) {
     WritePicture(later + "/f.bmp", Pattern());
     bool changed = false;
     WhileSearching([&](const std::string& Comparing, const std::string&) {
-      if (!changed && Comparing.find("/sub/") != std::string::npos) c.Apply(later), changed = true;
+      if (changed || Comparing.find("/sub/") == std::string::npos) return;
+      c.Apply(later);
+      changed = true;
     });
     EXPECT_EQ(Search(), clean);
     EXPECT_TRUE(changed);
