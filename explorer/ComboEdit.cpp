@@ -6,7 +6,7 @@
 
 #include "explorer/ExplorerCombobox.h"
 #include "platform/gui/controls/ControlMessages.h"
-#include "platform/win/kernel/Unicode.h"
+#include "platform/win/kernel/PathText.h"
 #include "platform/win/user/controls/EditControl.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"
@@ -24,27 +24,13 @@ namespace {
 constexpr WPARAM CtrlA = 0x01, CtrlBackspace = 0x7F;
 constexpr LPARAM AltDown = LPARAM(1) << 29;
 
-// UTF-16 units before byte Offset of the UTF-8 Text, and the other way round.
+// UTF-16 units before byte Offset of the edit's Text, and the other way round. The texts are
+// names: a byte that is not UTF-8 is one unit (U+DC80 + byte), as the edit keeps it.
 int WideOffset(const std::string& Text, int Offset) {
-  return int(Utf8ToUtf16(std::string_view(Text).substr(0, size_t(std::clamp(Offset, 0, int(Text.size()))))).size());
+  return int(PosixPathToWide(std::string_view(Text).substr(0, size_t(std::clamp(Offset, 0, int(Text.size()))))).size());
 }
 int ByteOffset(const std::u16string& Text, int Offset) {
-  return int(Utf16ToUtf8(std::u16string_view(Text).substr(0, size_t(std::clamp(Offset, 0, int(Text.size()))))).size());
-}
-
-// The edit's Shown text with the bytes of Set, the text set last, back in the parts before and
-// after whatever was changed since. Set's bytes show as one U+FFFD each, so the units of Set
-// and of the edit's text line up in the parts that are unchanged.
-std::u16string WithSetBytes(std::u16string Shown, const std::u16string& Set) {
-  const std::u16string set = Utf8ToUtf16(Utf16ToUtf8(Set));
-  if (set.size() != Set.size() || set == Set) return Shown;
-  const size_t n = std::min(Shown.size(), set.size());
-  size_t front = 0, back = 0;
-  while (front < n && Shown[front] == set[front]) ++front;
-  while (back < n - front && Shown[Shown.size() - 1 - back] == set[set.size() - 1 - back]) ++back;
-  std::copy_n(Set.begin(), front, Shown.begin());
-  std::copy_n(Set.end() - std::ptrdiff_t(back), back, Shown.end() - std::ptrdiff_t(back));
-  return Shown;
+  return int(WidePathToPosix(std::u16string_view(Text).substr(0, size_t(std::clamp(Offset, 0, int(Text.size()))))).size());
 }
 
 }  // namespace
@@ -71,17 +57,13 @@ void TComboEdit::SetWideText(const std::u16string& Value) {
     bool& Flag;
     ~TEnd() { Flag = false; }
   } end{FSettingText};
-  FSetText = Value;
-  SetText(Utf16ToUtf8(Value));
+  SetText(WidePathToPosix(Value));
   FModified = false;
 }
 
-void TComboEdit::SetTypedWideText(const std::u16string& Value) {
-  FSetText = Value;
-  SetText(Utf16ToUtf8(Value));
-}
+void TComboEdit::SetTypedWideText(const std::u16string& Value) { SetText(WidePathToPosix(Value)); }
 
-std::u16string TComboEdit::GetWideText() { return WithSetBytes(Utf8ToUtf16(Text()), FSetText); }
+std::u16string TComboEdit::GetWideText() { return PosixPathToWide(Text()); }
 
 int TComboEdit::WideSelStart() { return HandleAllocated() ? WideOffset(Text(), SelStart()) : 0; }
 
@@ -118,7 +100,7 @@ void TComboEdit::Char(TMessage& Message) {
   const WPARAM key = Message.WParam;
   if (key == CtrlBackspace) {
     FSuppressAutoComplete = true;
-    SetText(Utf16ToUtf8(ParentPath(GetWideText())));
+    SetText(WidePathToPosix(ParentPath(GetWideText())));
     const int end = int(Text().size());
     SendMessageW(Handle(), EM_SETSEL, WPARAM(end), end);
     return;

@@ -37,13 +37,11 @@ public:
   // Reports a path that resolves to nothing: the combo box's OnInvalidPath, else a warning.
   virtual void DoInvalidPath(const std::u16string& Path);
 
-  // Sets the text as the combo box's own (not the user's). The edit holds UTF-8, so a byte of a
-  // name that is no UTF-8 (U+DC80 + byte in the shell's wide names) shows as U+FFFD; the text
-  // read back takes those bytes back where it is still as it was set, so a name shown can be
-  // entered again.
+  // Sets the text as the combo box's own (not the user's). A byte of a name that is no UTF-8
+  // (U+DC80 + byte in the shell's wide names) is kept by the edit, which shows it as U+FFFD,
+  // so a name shown can be entered again.
   void SetWideText(const std::u16string& Value);
-  // Puts in a text as if the user had typed it (a row picked from the auto-complete list),
-  // its bytes kept as SetWideText keeps them.
+  // Puts in a text as if the user had typed it (a row picked from the auto-complete list).
   void SetTypedWideText(const std::u16string& Value);
   std::u16string GetWideText();
   // The selection in UTF-16 characters.
@@ -89,7 +87,6 @@ private:
   gui::TCursor FSavedCursor = 0;
   bool FSuppressAutoComplete = false;
   bool FSettingText = false;  // the combo box sets the text: not the user's change
-  std::u16string FSetText;    // the wide text put in last, with the bytes the edit cannot show
 };
 
 }  // namespace vet

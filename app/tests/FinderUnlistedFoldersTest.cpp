@@ -103,6 +103,46 @@ TEST_F(UnlistedFolderTest, AFolderThatFailsToListAddsNothingAndIsNoted) {
   EXPECT_TRUE(driver->Messages().empty());
 }
 
+// A folder listed in its parent that is gone, or is a file, by the time the search comes to it
+// adds nothing and is named with the reason; the folders searched before it keep their results.
+TEST_F(UnlistedFolderTest, AFolderReplacedWhileTheSearchRunsIsNotedNotCounted) {
+  struct TChange {
+    const char* Name;
+    void (*Apply)(const std::string& Folder);
+    int Error;
+  };
+  const TChange changes[] = {
+      {"removed", [](const std::string& Folder) { std::filesystem::remove_all(Folder); }, ENOENT},
+      {"replaced by a file",
+       [](const std::string& Folder) {
+         std::filesystem::remove_all(Folder);
+         std::ofstream(Folder) << "no folder";
+       },
+       ENOTDIR},
+  };
+  driver->OpenReference(dir / "reference.bmp");
+  driver->SelectFolder(dir / "pics");
+  driver->SetSubfolders(true);
+  const std::string later = dir / "pics/sub2";
+  for (const TChange& c : changes) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove_all(later);
+    std::filesystem::create_directory(later);
+    WritePicture(later + "/f.bmp", Pattern());
+    bool changed = false;
+    WhileSearching([&](const std::string& Comparing, const std::string&) {
+      if (changed || Comparing.find("/sub/") == std::string::npos) return;
+      c.Apply(later);
+      changed = true;
+    });
+    EXPECT_EQ(Search(), clean);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(form->UnlistedFolders(), (std::vector<TSimilarForm::TUnlistedFolder>{{later, c.Error}}));
+    ExpectIdle();
+  }
+  gui::Application->OnMessage = nullptr;
+}
+
 TEST_F(UnlistedFolderTest, ProbeNamesEachFolderItCouldNotListOnStderr) {
   EXPECT_EQ(Output(ProbeCommand()), clean);
   EXPECT_EQ(ProbeErrors(), "");

@@ -94,8 +94,8 @@ TEST_F(ComboEdit, WideTextAndSelectionKeepEveryCharacter) {
 }
 
 // A folder whose name is no UTF-8 keeps its bytes through the edit (which shows U+FFFD for
-// each): its full path shown there and entered again with Enter is the same folder, not an
-// invalid path, and so is a path typed on below it.
+// each), in its wide text and in its 8-bit text alike: its full path shown there and entered
+// again with Enter is the same folder, not an invalid path, and so is a path typed on below it.
 TEST_F(ComboEdit, AFolderNamedInNoUtf8IsEnteredAgainFromItsShownPath) {
   const std::string folder = Tree / "a/bad\xFF\xFEname";
   const auto shown = [](const std::string& Path) { return win::Utf16ToUtf8(win::PosixPathToWide(Path)); };
@@ -106,7 +106,7 @@ TEST_F(ComboEdit, AFolderNamedInNoUtf8IsEnteredAgainFromItsShownPath) {
   std::unique_ptr<shell::TNamespace> item(shell::TNamespace::CreateFromFileName(win::PosixPathToWide(folder)));
   combo->SelectNamespace(item.get());
   session.PumpUntilIdle();
-  EXPECT_EQ(edit->Text(), shown(folder));
+  EXPECT_EQ(edit->Text(), folder);
   EXPECT_EQ(edit->GetWideText(), win::PosixPathToWide(folder));
   combo->SelectNamespace(nullptr);
   edit->SetWideText(win::PosixPathToWide(folder));
@@ -115,7 +115,7 @@ TEST_F(ComboEdit, AFolderNamedInNoUtf8IsEnteredAgainFromItsShownPath) {
   session.Key(win::VK_RETURN);
   EXPECT_TRUE(InvalidPaths.empty());
   EXPECT_EQ(Item(combo), shown(folder));
-  EXPECT_EQ(edit->Text(), shown(folder));
+  EXPECT_EQ(edit->Text(), folder);
 
   session.Key(win::VK_END);
   session.Type(u"/sub");

@@ -33,11 +33,6 @@ struct Dialog {
   int filterIndex;
   std::string typedMask;  // a mask typed into the name edit replaces the type's masks
   OpenDialogResult result;
-  // The names in the lists and the one put into the name box, with their bytes: a window
-  // procedure between (a skin's) may hand the controls' texts on as UTF-8 text, where a name's
-  // bytes that are not UTF-8 become U+FFFD.
-  std::vector<std::string> folderItems, fileItems;
-  std::string nameSet;
 };
 
 Dialog& StateOf(HWND dialog) { return *reinterpret_cast<Dialog*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
@@ -53,26 +48,20 @@ std::string WindowText(HWND hwnd) {
 
 void SetText(HWND hwnd, const std::string& path) { SetWindowTextW(hwnd, PosixPathToWide(path).c_str()); }
 
-std::string ListText(const std::vector<std::string>& items, LRESULT index) {
-  return index >= 0 && size_t(index) < items.size() ? items[size_t(index)] : std::string();
+std::string ListText(HWND list, LRESULT index) {
+  const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, WPARAM(index), 0);
+  if (length < 0) return {};
+  std::u16string text(size_t(length) + 1, u'\0');
+  SendMessageW(list, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(size_t(length));
+  return WidePathToPosix(text);
 }
 
-void AddListText(HWND list, std::vector<std::string>& items, const std::string& name) {
-  items.push_back(name);
+void AddListText(HWND list, const std::string& name) {
   SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PosixPathToWide(name).c_str()));
 }
 
-void SetName(HWND dialog, const std::string& name) {
-  StateOf(dialog).nameSet = name;
-  SetText(GetDlgItem(dialog, kOpenDialogFileNameId), name);
-}
-
-// The name box's text: the name put there, bytes and all, while it shows unchanged.
-std::string NameText(HWND dialog) {
-  const std::string& set = StateOf(dialog).nameSet;
-  const std::string shown = WindowText(GetDlgItem(dialog, kOpenDialogFileNameId));
-  return shown == set || shown == Utf16ToUtf8(Utf8ToUtf16(set)) ? set : shown;
-}
+void SetName(HWND dialog, const std::string& name) { SetText(GetDlgItem(dialog, kOpenDialogFileNameId), name); }
 
 bool LessNoCase(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -103,18 +92,16 @@ void ReadFolder(const Dialog& d, std::vector<std::string>& folders, std::vector<
 }
 
 void Fill(HWND dialog) {
-  Dialog& d = StateOf(dialog);
+  const Dialog& d = StateOf(dialog);
   std::vector<std::string> folders, files;
   ReadFolder(d, folders, files);
   SetText(Item(dialog, kOpenDialogFolderId), d.folder);
   HWND folderList = Item(dialog, kOpenDialogFoldersId), fileList = Item(dialog, kOpenDialogFilesId);
   SendMessageW(folderList, LB_RESETCONTENT, 0, 0);
   SendMessageW(fileList, LB_RESETCONTENT, 0, 0);
-  d.folderItems.clear();
-  d.fileItems.clear();
-  if (d.folder != "/") AddListText(folderList, d.folderItems, "..");
-  for (const std::string& f : folders) AddListText(folderList, d.folderItems, f);
-  for (const std::string& f : files) AddListText(fileList, d.fileItems, f);
+  if (d.folder != "/") AddListText(folderList, "..");
+  for (const std::string& f : folders) AddListText(folderList, f);
+  for (const std::string& f : files) AddListText(fileList, f);
   EnableWindow(Item(dialog, kOpenDialogUpId), d.folder != "/");
 }
 
@@ -157,10 +144,10 @@ void Complain(HWND dialog, const std::string& name, const char* what) {
 void Accept(HWND dialog) {
   Dialog& d = StateOf(dialog);
   HWND folderList = Item(dialog, kOpenDialogFoldersId);
-  const std::vector<std::string> names = TypedNames(d, NameText(dialog));
+  const std::vector<std::string> names = TypedNames(d, WindowText(Item(dialog, kOpenDialogFileNameId)));
   if (names.empty()) {
     const LRESULT sel = SendMessageW(folderList, LB_GETCURSEL, 0, 0);
-    if (GetFocus() == folderList && sel >= 0) Enter(dialog, IncludeTrailingPathDelimiter(d.folder) + ListText(d.folderItems, sel));
+    if (GetFocus() == folderList && sel >= 0) Enter(dialog, IncludeTrailingPathDelimiter(d.folder) + ListText(folderList, sel));
     return;
   }
   if (names.size() == 1) {
@@ -199,15 +186,14 @@ void Accept(HWND dialog) {
 // A click in the file list puts the chosen names into the edit.
 void FilesPicked(HWND dialog) {
   HWND list = Item(dialog, kOpenDialogFilesId);
-  const std::vector<std::string>& items = StateOf(dialog).fileItems;
   std::string text;
   if (StateOf(dialog).request.MultiSelect) {
     std::vector<int> sel(size_t(std::max<LRESULT>(0, SendMessageW(list, LB_GETSELCOUNT, 0, 0))));
     SendMessageW(list, LB_GETSELITEMS, sel.size(), reinterpret_cast<LPARAM>(sel.data()));
-    for (int i : sel) text += (sel.size() > 1 ? "\"" + ListText(items, i) + "\" " : ListText(items, i));
+    for (int i : sel) text += (sel.size() > 1 ? "\"" + ListText(list, i) + "\" " : ListText(list, i));
     if (sel.size() > 1) text.pop_back();
   } else {
-    text = ListText(items, SendMessageW(list, LB_GETCURSEL, 0, 0));
+    text = ListText(list, SendMessageW(list, LB_GETCURSEL, 0, 0));
   }
   SetName(dialog, text);
 }
@@ -224,7 +210,7 @@ void Command(HWND dialog, int id, WORD code) {
       if (code == LBN_DBLCLK) {
         HWND list = Item(dialog, id);
         const LRESULT sel = SendMessageW(list, LB_GETCURSEL, 0, 0);
-        if (sel >= 0) Enter(dialog, IncludeTrailingPathDelimiter(d.folder) + ListText(d.folderItems, sel));
+        if (sel >= 0) Enter(dialog, IncludeTrailingPathDelimiter(d.folder) + ListText(list, sel));
       }
       return;
     case kOpenDialogFilesId:
@@ -307,7 +293,7 @@ OpenDialogResult RunOpenDialog(const OpenDialogRequest& request) {
   RegisterDialogClass();
   RegisterSystemControlClasses();
   RegisterCommonControlClasses();
-  Dialog d{request, request.Folder, std::clamp(request.FilterIndex, 0, std::max(0, int(request.Filters.size()) - 1)), {}, {}, {}, {}, {}};
+  Dialog d{request, request.Folder, std::clamp(request.FilterIndex, 0, std::max(0, int(request.Filters.size()) - 1)), {}, {}};
 
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | DS_MODALFRAME;
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;

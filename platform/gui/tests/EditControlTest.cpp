@@ -352,11 +352,20 @@ TEST_F(EditControl, VerticalScrollBarFollowsAndScrollsTheLines) {
 TEST_F(EditControl, HostileInputNeitherCrashesNorSplitsCharacters) {
   HWND edit = Focused(ES_MULTILINE | ES_WANTRETURN, u"", {10, 10, 210, 110});
   SendMessageW(edit, EM_LIMITTEXT, 0, 0);
-  Replace(edit, "a\xFF\xC3(\xE2\x82");  // broken sequences become U+FFFD
-  EXPECT_EQ(TextOf(edit), "a\xEF\xBF\xBD\xEF\xBF\xBD(\xEF\xBF\xBD");
-  // Selection ends inside a character are moved onto its start.
-  SendMessageW(edit, EM_SETSEL, 2, 3);
-  EXPECT_EQ(Sel(edit), (std::pair<DWORD, DWORD>{1, 1}));
+  // Broken sequences are kept, a character for each byte (a file name's bytes need not be
+  // UTF-8, and a name put in must read back as the same name); wide text has each as
+  // U+DC80 + byte.
+  const std::string broken = "a\xFF\xC3(\xE2\x82\xC3\xA9";
+  Replace(edit, broken.c_str());
+  EXPECT_EQ(TextOf(edit), broken);
+  WCHAR wide[16] = {};
+  EXPECT_EQ(GetWindowTextW(edit, wide, 16), 7);
+  EXPECT_EQ(std::u16string(wide), u"a\xDCFF\xDCC3(\xDCE2\xDC82\u00E9");
+  // Selection ends inside a character are moved onto its start; a stray byte is a character.
+  SendMessageW(edit, EM_SETSEL, 7, 7);
+  EXPECT_EQ(Sel(edit), (std::pair<DWORD, DWORD>{6, 6}));
+  SendMessageW(edit, EM_SETSEL, 4, 5);
+  EXPECT_EQ(Sel(edit), (std::pair<DWORD, DWORD>{4, 5}));
   SendMessageW(edit, EM_SETSEL, WPARAM(-5), LPARAM(-7));
   EXPECT_EQ(Sel(edit), (std::pair<DWORD, DWORD>{0, DWORD(TextOf(edit).size())}));
   for (WPARAM bad : {WPARAM(-2), WPARAM(1) << 40}) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/gui/tests/ControlHost.h"
-#include "platform/win/kernel/Unicode.h"
+#include "platform/win/kernel/PathText.h"
 #include "platform/win/user/TextBufferRoom.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/user/controls/ListBoxControl.h"
@@ -28,10 +28,11 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   else return SendMessageW(hwnd, message, wParam, lParam);
 }
 
+// Wide text has a byte that is not UTF-8 (a file name's) as U+DC80 + byte.
 template <class Char>
 std::basic_string<Char> InForm(const std::string& utf8) {
   if constexpr (sizeof(Char) == 1) return utf8;
-  else return Utf8ToUtf16(utf8);
+  else return PosixPathToWide(utf8);
 }
 
 // Reads an item the way callers do: its length, then the text into a buffer of exactly
@@ -71,9 +72,9 @@ protected:
     EXPECT_EQ(Read<Char>(box, m, 2), in(text + "!"));
     // The other form reads the same items.
     EXPECT_EQ(Read<char>(box, m, 0), text);
-    EXPECT_EQ(Read<WCHAR>(box, m, 2), Utf8ToUtf16(text + "!"));
+    EXPECT_EQ(Read<WCHAR>(box, m, 2), PosixPathToWide(text + "!"));
     EXPECT_EQ(Send<char>(box, m.length, 0, 0), LRESULT(text.size()));
-    EXPECT_EQ(Send<WCHAR>(box, m.length, 0, 0), LRESULT(Utf8ToUtf16(text).size()));
+    EXPECT_EQ(Send<WCHAR>(box, m.length, 0, 0), LRESULT(PosixPathToWide(text).size()));
   }
 
   // Finding and selecting in a list, as a Char caller.
@@ -107,7 +108,7 @@ protected:
     ASSERT_NE(drop, nullptr);
     EXPECT_EQ(Read<Char>(drop, kList, 0), InForm<Char>(text));
     EXPECT_EQ(Read<char>(drop, kList, 2), text + "!");
-    EXPECT_EQ(Read<WCHAR>(drop, kList, 2), Utf8ToUtf16(text + "!"));
+    EXPECT_EQ(Read<WCHAR>(drop, kList, 2), PosixPathToWide(text + "!"));
     FindAndSelect<Char>(drop, text);
     SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
 
@@ -125,7 +126,7 @@ protected:
 };
 
 TEST_F(ItemTextForms, EachCallerGivesAndGetsNonAsciiItemsInItsOwnForm) {
-  for (const std::string text : {"Größe", "日本"}) {
+  for (const std::string text : {"Größe", "日本", "caf\xe9\xff"}) {
     SCOPED_TRACE(text);
     {
       SCOPED_TRACE("8-bit caller");

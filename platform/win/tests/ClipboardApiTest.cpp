@@ -147,12 +147,13 @@ TEST_F(ClipboardTest, RegisteredFormatsAreCaseInsensitiveAndNamed) {
 TEST_F(ClipboardTest, InvalidTextStaysInsideItsBlock) {
   ASSERT_TRUE(OpenClipboard(window));
   EmptyClipboard();
-  // No terminator and a broken sequence: the conversion reads only the block.
+  // No terminator and a broken sequence: the conversion reads only the block, and keeps the
+  // broken bytes as U+DC80 + byte (a copied file name's bytes need not be UTF-8).
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 3);
   std::memcpy(GlobalLock(block), "a\xC3\xFF", 3);
   GlobalUnlock(block);
   SetClipboardData(CF_TEXT, block);
-  EXPECT_EQ(Read<char16_t>(GetClipboardData(CF_UNICODETEXT)), u"a\uFFFD\uFFFD");
+  EXPECT_EQ(Read<char16_t>(GetClipboardData(CF_UNICODETEXT)), u"a\xDCC3\xDCFF");
   CloseClipboard();
 }
 

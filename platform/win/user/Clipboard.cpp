@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Backend.h"
@@ -101,8 +102,10 @@ HANDLE Synthesise(Clipboard& c, UINT format, UINT waitMs = 0) {
   HANDLE source = Rendered(c, partner, waitMs);
   if (const Entry* e = Find(c, format)) return e->data;  // set while the partner was rendered
   if (!source) return nullptr;
-  HANDLE made = format == CF_TEXT ? MakeText(Utf16ToUtf8(ReadText<char16_t>(source)))
-                                  : MakeText(Utf8ToUtf16(ReadText<char>(source)));
+  // As the text messages do, the two forms keep the bytes of a copied file name that are not
+  // UTF-8, so it pastes back as the same name.
+  HANDLE made = format == CF_TEXT ? MakeText(WidePathToPosix(ReadText<char16_t>(source)))
+                                  : MakeText(PosixPathToWide(ReadText<char>(source)));
   if (made) c.entries.push_back({format, made, true});
   return made;
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Dispatch.h"
@@ -244,7 +245,7 @@ LRESULT Common(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool unico
                                  : static_cast<const void*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpszName);
       if (name && !IS_INTRESOURCE(name))
         SetText(hwnd, unicode ? std::u16string(static_cast<const WCHAR*>(name))
-                              : Utf8ToUtf16(static_cast<const char*>(name)));
+                              : PosixPathToWide(static_cast<const char*>(name)));
       return TRUE;
     }
     case WM_NCCALCSIZE: {
@@ -351,9 +352,11 @@ LRESULT Common(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool unico
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   using namespace detail;
   switch (message) {
-    case WM_SETTEXT: return SetText(hwnd, lParam ? Utf8ToUtf16(reinterpret_cast<const char*>(lParam)) : u"");
-    case WM_GETTEXT: return CopyText(Utf16ToUtf8(Text(hwnd)), wParam, lParam);
-    case WM_GETTEXTLENGTH: return LRESULT(Utf16ToUtf8(Text(hwnd)).size());
+    // A window's text keeps the bytes of an 8-bit text that are not UTF-8 (as the text
+    // messages' conversions do), so a file name set as a caption reads back as it was.
+    case WM_SETTEXT: return SetText(hwnd, lParam ? PosixPathToWide(reinterpret_cast<const char*>(lParam)) : u"");
+    case WM_GETTEXT: return CopyText(WidePathToPosix(Text(hwnd)), wParam, lParam);
+    case WM_GETTEXTLENGTH: return LRESULT(WidePathToPosix(Text(hwnd)).size());
   }
   return Common(hwnd, message, wParam, lParam, false);
 }

@@ -1,10 +1,13 @@
 // Converts the text-carrying messages between the UTF-8 (A) and UTF-16 (W) forms when a
-// caller and a window procedure disagree.
+// caller and a window procedure disagree. A text is often a file name, whose bytes need not
+// be UTF-8: the path conversions keep each such byte (as U+DC80 + byte in UTF-16), so a text
+// passed through a procedure of the other form (a skin's subclass) comes back unchanged.
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 
+#include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/SystemLock.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Dispatch.h"
@@ -26,8 +29,8 @@ std::unordered_map<WNDPROC, bool>& Charsets() {
 size_t Length(const char* s) { return std::strlen(s); }
 size_t Length(const WCHAR* s) { return std::char_traits<WCHAR>::length(s); }
 
-std::u16string Convert(const char* s, size_t n, WCHAR*) { return Utf8ToUtf16(std::string_view(s, n)); }
-std::string Convert(const WCHAR* s, size_t n, char*) { return Utf16ToUtf8(std::u16string_view(s, n)); }
+std::u16string Convert(const char* s, size_t n, WCHAR*) { return PosixPathToWide(std::string_view(s, n)); }
+std::string Convert(const WCHAR* s, size_t n, char*) { return WidePathToPosix(std::u16string_view(s, n)); }
 
 // Copies `text` into a caller buffer of `size` units, cutting at a character boundary
 // and terminating; returns the units copied without the terminator.

@@ -7,7 +7,7 @@
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/ScopedGdi.h"
-#include "platform/win/kernel/Unicode.h"
+#include "platform/win/kernel/PathText.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ComboBox.h"
@@ -85,7 +85,7 @@ LRESULT Deleted(HWND hwnd, WPARAM index) {
 
 LRESULT Find(HWND hwnd, WPARAM start, LPARAM text, bool exact) {
   if (!text) return CB_ERR;
-  return ComboState(hwnd).items.Find(intptr_t(start), Utf16ToUtf8(reinterpret_cast<const WCHAR*>(text)), exact);
+  return ComboState(hwnd).items.Find(intptr_t(start), WidePathToPosix(reinterpret_cast<const WCHAR*>(text)), exact);
 }
 
 // The text of a drop-down list is its chosen item's; setting it chooses the item that is
@@ -96,7 +96,7 @@ LRESULT ListText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const LRESULT found = Find(hwnd, WPARAM(-1), lParam, true);
     return found == CB_ERR ? CB_ERR : SetCurSel(hwnd, WPARAM(found)) != CB_ERR;
   }
-  const std::u16string text = c.items.Valid(c.sel) ? Utf8ToUtf16(c.items.At(c.sel)) : std::u16string();
+  const std::u16string text = c.items.Valid(c.sel) ? PosixPathToWide(c.items.At(c.sel)) : std::u16string();
   return message == WM_GETTEXTLENGTH ? LRESULT(text.size()) : CopyTextOut(text, wParam, lParam);
 }
 

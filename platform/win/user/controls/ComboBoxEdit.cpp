@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/win/kernel/Unicode.h"
+#include "platform/win/kernel/PathText.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ComboBox.h"
@@ -122,7 +122,7 @@ void ShowSelection(HWND combo) {
     InvalidateRect(combo, nullptr, FALSE);
     return;
   }
-  const std::u16string text = c.items.Valid(c.sel) ? Utf8ToUtf16(c.items.At(c.sel)) : std::u16string();
+  const std::u16string text = c.items.Valid(c.sel) ? PosixPathToWide(c.items.At(c.sel)) : std::u16string();
   FillEdit(combo, text.c_str());
   // The edit's repaint asks the box's parent for colours, which may destroy the box.
   if (IsWindow(combo)) SendMessageW(c.edit, EM_SETSEL, 0, -1);

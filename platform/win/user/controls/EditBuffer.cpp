@@ -7,24 +7,18 @@
 namespace win::detail {
 namespace {
 
-bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
-std::string ValidUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const char32_t c = NextUtf8(text, i);
-    AppendUtf8(out, c == InvalidCodePoint ? char32_t(0xFFFD) : c);
-  }
-  return out;
-}
-
 size_t CharStart(std::string_view text, size_t pos) {
   pos = std::min(pos, text.size());
-  while (pos > 0 && pos < text.size() && Continuation(text[pos])) --pos;
+  // A well-formed sequence is at most four bytes: one starting up to three bytes back may
+  // hold pos; a stray byte is a character of its own.
+  for (size_t back = 1; back <= 3 && back <= pos && pos < text.size(); ++back) {
+    size_t end = pos - back;
+    if (NextUtf8(text, end) != InvalidCodePoint && end > pos) return pos - back;
+  }
   return pos;
 }
 
@@ -32,9 +26,8 @@ size_t PrevChar(std::string_view text, size_t pos) { return pos == 0 ? 0 : CharS
 
 size_t NextChar(std::string_view text, size_t pos) {
   if (pos >= text.size()) return text.size();
-  ++pos;
-  while (pos < text.size() && Continuation(text[pos])) ++pos;
-  return pos;
+  size_t end = pos;
+  return NextUtf8(text, end) != InvalidCodePoint ? end : pos + 1;
 }
 
 size_t WordLeft(std::string_view text, size_t pos) {
@@ -63,7 +56,7 @@ std::pair<size_t, size_t> WordAt(std::string_view text, size_t pos) {
 }
 
 void EditBuffer::SetText(std::string_view text) {
-  text_ = ValidUtf8(text);
+  text_ = text;
   anchor_ = caret_ = 0;
   canUndo_ = typing_ = false;
 }

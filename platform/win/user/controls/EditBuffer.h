@@ -1,15 +1,14 @@
 #pragma once
 // Internal: the edit control's text with its selection and one level of undo, apart from
 // any window. Positions are byte offsets into UTF-8 text and are kept on character
-// boundaries.
+// boundaries. The text may hold bytes that are not UTF-8 (a file name's): each such byte is a
+// character of its own, kept as it is, so a name set into the box reads back unchanged.
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace win::detail {
 
-// The text with every invalid UTF-8 sequence replaced, so no position can split one.
-std::string ValidUtf8(std::string_view text);
 size_t PrevChar(std::string_view text, size_t pos);
 size_t NextChar(std::string_view text, size_t pos);
 // The nearest character start at or before pos (pos is clamped to the text).
@@ -29,11 +28,11 @@ public:
   size_t SelEnd() const { return std::max(anchor_, caret_); }
   std::string_view Selected() const { return std::string_view(text_).substr(SelStart(), SelEnd() - SelStart()); }
 
-  // New text (made valid UTF-8), caret at its start, nothing to undo.
+  // New text, caret at its start, nothing to undo.
   void SetText(std::string_view text);
   // Clamped to the text and moved back onto character boundaries.
   void Select(size_t anchor, size_t caret);
-  // Puts `text` (valid UTF-8) in place of the selection, caret after it. Consecutive typing
+  // Puts `text` in place of the selection, caret after it. Consecutive typing
   // is one step for undo.
   void Replace(std::string_view text, bool typing);
   bool CanUndo() const { return canUndo_; }

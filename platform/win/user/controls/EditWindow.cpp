@@ -9,6 +9,7 @@
 
 #include "platform/win/gdi/BidiLine.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Clipboard.h"
 #include "platform/win/user/PrimarySelection.h"
@@ -82,14 +83,21 @@ int LineHeight(HWND hwnd) {
   return std::max<int>(tm.tmHeight, 1);
 }
 
-// The text as shown: the password character stands for every character.
+// The text as shown, one shown character for each of the text's: the password character
+// stands for every character, and U+FFFD for each byte that is not UTF-8.
 std::string Shown(HWND hwnd, const Edit& e, size_t from, size_t to) {
   const std::string_view text = std::string_view(e.buffer.Text()).substr(from, to - from);
-  if (!Password(hwnd, e)) return std::string(text);
   std::string mask;
-  AppendUtf8(mask, e.passwordChar);
+  if (Password(hwnd, e)) AppendUtf8(mask, e.passwordChar);
   std::string shown;
-  for (size_t i = 0; i < text.size(); i = NextChar(text, i)) shown += mask;
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    const char32_t c = NextUtf8(text, i);
+    if (c == InvalidCodePoint) i = start + 1;
+    if (!mask.empty()) shown += mask;
+    else if (c == InvalidCodePoint) AppendUtf8(shown, ReplacementChar);
+    else shown.append(text.substr(start, i - start));
+  }
   return shown;
 }
 
@@ -427,7 +435,16 @@ bool Admit(HWND hwnd, std::string& text) {
   if (!Multiline(hwnd)) text = text.substr(0, std::min(text.find('\r'), text.find('\n')));
   if (const LONG_PTR style = ControlStyle(hwnd); style & (ES_UPPERCASE | ES_LOWERCASE)) {
     std::string converted;
-    for (size_t i = 0; i < text.size();) AppendUtf8(converted, CaseOf(NextUtf8(text, i), style));
+    for (size_t i = 0; i < text.size();) {
+      const size_t start = i;
+      const char32_t c = NextUtf8(text, i);
+      if (c != InvalidCodePoint) {
+        AppendUtf8(converted, CaseOf(c, style));
+      } else {  // a byte that is not UTF-8 stays as it is
+        converted += text[start];
+        i = start + 1;
+      }
+    }
     text = std::move(converted);
   }
   const size_t kept = e.buffer.Text().size() - (e.buffer.SelEnd() - e.buffer.SelStart());
@@ -440,7 +457,6 @@ bool Admit(HWND hwnd, std::string& text) {
 // Replaces the selection with user input (or EM_REPLACESEL); false when nothing changed.
 bool Insert(HWND hwnd, std::string text, bool typing, bool canUndo = true) {
   Edit& e = State(hwnd);
-  text = ValidUtf8(text);
   const bool whole = Admit(hwnd, text);
   if (!whole && !Notify(hwnd, EN_MAXTEXT)) return false;
   if (text.empty() && e.buffer.SelStart() == e.buffer.SelEnd()) return false;
@@ -682,7 +698,7 @@ int LineArg(const Edit& e, WPARAM wParam) {
 
 void SetText(HWND hwnd, const char16_t* text) {
   Edit& e = State(hwnd);
-  e.buffer.SetText(text ? Utf16ToUtf8(text) : std::string());
+  e.buffer.SetText(text ? WidePathToPosix(text) : std::string());
   if (!Multiline(hwnd)) e.buffer.Select(0, 0);
   e.scrollX = 0;
   e.topLine = 0;
@@ -797,10 +813,10 @@ constexpr MessageHandler<Edit> kText[] = {
        Changed(hwnd, true);
        return TRUE;
      }},
-    {WM_GETTEXTLENGTH, [](HWND, Edit& e, WPARAM, LPARAM) -> LRESULT { return LRESULT(Utf8ToUtf16(e.buffer.Text()).size()); }},
+    {WM_GETTEXTLENGTH, [](HWND, Edit& e, WPARAM, LPARAM) -> LRESULT { return LRESULT(PosixPathToWide(e.buffer.Text()).size()); }},
     {WM_GETTEXT,
      [](HWND, Edit& e, WPARAM wParam, LPARAM lParam) -> LRESULT {
-       return CopyTextOut(Utf8ToUtf16(e.buffer.Text()), wParam, lParam);
+       return CopyTextOut(PosixPathToWide(e.buffer.Text()), wParam, lParam);
      }},
     {WM_COPY, [](HWND hwnd, Edit&, WPARAM, LPARAM) -> LRESULT { return Copy(hwnd), 0; }},
     {WM_CUT, [](HWND hwnd, Edit&, WPARAM, LPARAM) -> LRESULT { return Cut(hwnd), 0; }},

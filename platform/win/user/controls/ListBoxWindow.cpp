@@ -11,7 +11,7 @@
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/RectArithmetic.h"
-#include "platform/win/kernel/Unicode.h"
+#include "platform/win/kernel/PathText.h"
 #include "platform/win/user/ControlScrolling.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/Windows.h"
@@ -361,7 +361,7 @@ LRESULT Find(HWND hwnd, WPARAM start, LPARAM lParam, bool exact) {
   const List& l = State(hwnd);
   if (!HasStrings(hwnd)) return l.texts.Search(intptr_t(start), [&](int i) { return l.extra[size_t(i)].data == lParam; });
   if (!lParam) return LB_ERR;
-  return l.texts.Find(intptr_t(start), Utf16ToUtf8(reinterpret_cast<const WCHAR*>(lParam)), exact);
+  return l.texts.Find(intptr_t(start), WidePathToPosix(reinterpret_cast<const WCHAR*>(lParam)), exact);
 }
 
 void MeasureItems(HWND hwnd) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/win/kernel/Unicode.h"
+#include "platform/win/kernel/PathText.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/TextBufferRoom.h"
 
@@ -17,7 +17,9 @@ bool LessNoCase(const std::string& a, const std::string& b) {
   });
 }
 
-std::string ToUtf8(const WCHAR* text) { return text ? Utf16ToUtf8(text) : std::string(); }
+// Items are often file names: a byte that is not UTF-8 (U+DC80 + byte in wide text) is kept,
+// and shown as U+FFFD.
+std::string ToUtf8(const WCHAR* text) { return text ? WidePathToPosix(text) : std::string(); }
 
 bool Matches(std::string_view item, std::string_view wanted, bool exact) {
   const size_t n = wanted.size();
@@ -58,7 +60,7 @@ int StringItems::Delete(intptr_t index) {
 
 int StringItems::CopyText(intptr_t index, WCHAR* buffer) const {
   if (!Valid(index)) return -1;
-  const std::u16string s = Utf8ToUtf16(At(int(index)));
+  const std::u16string s = PosixPathToWide(At(int(index)));
   if (buffer) return int(CopyTextOut(s, TextBufferRoom::Of(buffer), reinterpret_cast<LPARAM>(buffer)));
   return int(s.size());
 }
