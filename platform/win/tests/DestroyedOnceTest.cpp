@@ -93,10 +93,14 @@ LRESULT Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcW(next, hwnd, message, wParam, lParam);
 }
 
-class DestroyedOnce : public ::testing::TestWithParam<Case> {
+// A table of cases, each with the message log cleared.
+template <class Param>
+class Recorded : public ::testing::TestWithParam<Param> {
 protected:
   Recording recording;
 };
+
+using DestroyedOnce = Recorded<Case>;
 
 TEST_P(DestroyedOnce, EachWindowHearsItsEndOnceAndReleasesOnce) {
   RegisterClasses();
@@ -200,10 +204,7 @@ std::string MakingName(const ::testing::TestParamInfo<Making>& info) {
   return name + stages[int(info.param.stage)];
 }
 
-class ParentDestroyedWhileMaking : public ::testing::TestWithParam<Making> {
-protected:
-  Recording recording;
-};
+using ParentDestroyedWhileMaking = Recorded<Making>;
 
 TEST_P(ParentDestroyedWhileMaking, CreationFailsAndEveryWindowEndsOnce) {
   RegisterClasses();
@@ -237,10 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, ParentDestroyedWhileMaking, ::testing::Values
 // there after its children were told (it would hear WM_NCDESTROY without WM_DESTROY).
 enum class Move { ChildOut, OutsiderIn, MadeIn };
 
-class ParentChangedWhileDestroying : public ::testing::TestWithParam<Move> {
-protected:
-  Recording recording;
-};
+using ParentChangedWhileDestroying = Recorded<Move>;
 
 TEST_P(ParentChangedWhileDestroying, IsRefusedAndEveryWindowEndsOnce) {
   RegisterClasses();
