@@ -68,6 +68,8 @@ HWND Make(Creation& c) {
   if (c.style() & WS_CHILD) {
     parent = c.parent() ? Find(c.parent()) : nullptr;
     if (!parent) return SetLastError(ERROR_TLW_WITH_WSCHILD), nullptr;
+    // Its children were told of their end already: a new one would never hear WM_DESTROY.
+    if (parent->destroying) return SetLastError(ERROR_ACCESS_DENIED), nullptr;
   } else {
     parent = Peek(user.desktop);
     if (c.parent() && c.parent() != HWND_MESSAGE) {

@@ -227,6 +227,9 @@ HWND SetParent(HWND hwnd, HWND newParent) {
     Window* target = Find(newParent ? newParent : User().desktop);
     if (!target) return nullptr;
     if (target == w || IsDescendant(*w, target->handle)) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
+    // A window being destroyed goes with its parent, and one being destroyed takes no new
+    // child: either would hear one of WM_DESTROY and WM_NCDESTROY without the other.
+    if (w->destroying || target->destroying) return SetLastError(ERROR_ACCESS_DENIED), nullptr;
     old = w->parent;
     visible = w->style & WS_VISIBLE;
   }
@@ -237,7 +240,7 @@ HWND SetParent(HWND hwnd, HWND newParent) {
     Window* w = Peek(hwnd);
     Window* target = Peek(newParent ? newParent : User().desktop);
     Window* previous = Peek(old);
-    if (!w || !target) return nullptr;
+    if (!w || !target || w->destroying || target->destroying) return nullptr;
     // Keep the screen position, now relative to the new parent's client area.
     const POINT screen = WindowOrigin(*w);
     if (previous) UnlinkChild(*previous, hwnd);

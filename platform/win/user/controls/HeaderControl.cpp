@@ -132,13 +132,17 @@ LRESULT Notify(HWND hwnd, UINT code, int index, HDITEMW* item = nullptr) {
 
 // Moves the dragged column to the display position under x, unless the parent objects.
 void Drop(HWND hwnd, Header& h, int x) {
-  const int from = PositionOf(h, h.pressed);
   int to = std::min(PositionAt(h, x), int(h.order.size()) - 1);
   if (x < 0) to = 0;
   HDITEMW item{};
   item.mask = HDI_ORDER;
   item.iOrder = to;
-  if (Notify(hwnd, HDN_ENDDRAG, h.pressed, &item) || from < 0 || to == from) return;
+  if (Notify(hwnd, HDN_ENDDRAG, h.pressed, &item) || !IsWindow(hwnd)) return;
+  // Answering, the parent may have deleted (which ends the drag), inserted or reordered
+  // columns: the pressed column's place is taken again, the target kept within the columns.
+  const int from = PositionOf(h, h.pressed);
+  to = std::min(to, int(h.order.size()) - 1);
+  if (h.pressed < 0 || from < 0 || to < 0 || to == from) return;
   h.order.erase(h.order.begin() + from);
   h.order.insert(h.order.begin() + to, h.pressed);
   if (HWND parent = GetParent(hwnd)) InvalidateRect(parent, nullptr, FALSE);
@@ -246,6 +250,7 @@ constexpr MessageHandler<Header> kItems[] = {
        Apply(column, *item);
        h.columns.insert(h.columns.begin() + at, std::move(column));
        for (int& index : h.order) index += index >= at;
+       if (h.pressed >= at) ++h.pressed;
        const int position = (item->mask & HDI_ORDER) ? std::clamp(item->iOrder, 0, int(h.order.size())) : at;
        h.order.insert(h.order.begin() + std::min(position, int(h.order.size())), at);
        InvalidateRect(hwnd, nullptr, FALSE);

@@ -28,10 +28,14 @@ struct Item {
   int image = -1;
   UINT state = 0;
   LPARAM param = 0;
+  // Names the item across LVN_DELETEITEM, in which the parent may insert and delete others.
+  uint64_t serial = 0;
+  bool going = false;  // its LVN_DELETEITEM went out; whoever sent it erases it
 };
 
 struct ListView {
   std::vector<Item> items;
+  uint64_t serials = 0;
   HWND header = nullptr;
   DWORD exStyle = 0;
   HANDLE smallImages = nullptr;
@@ -269,6 +273,7 @@ LRESULT InsertItem(HWND hwnd, const LVITEMW* in) {
   if (in->mask & LVIF_IMAGE) item.image = in->iImage;
   if (in->mask & LVIF_PARAM) item.param = in->lParam;
   if (in->mask & LVIF_STATE) item.state = in->state & in->stateMask;
+  item.serial = ++lv.serials;
   size_t at = std::min(size_t(in->iItem), lv.items.size());
   const DWORD style = ControlStyle(hwnd);
   if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
@@ -352,11 +357,23 @@ void NotifyDeleteItem(HWND hwnd, int index) {
   Notify(hwnd, &nm, LVN_DELETEITEM);
 }
 
+int IndexOf(const ListView& lv, uint64_t serial) {
+  for (size_t i = 0; i < lv.items.size(); ++i)
+    if (lv.items[i].serial == serial) return int(i);
+  return -1;
+}
+
+// Each item is announced once and erased once: a parent answering LVN_DELETEITEM may delete
+// it again, delete or insert others (which moves it) or destroy the list view.
 void DeleteItem(HWND hwnd, int index) {
+  ListView& lv = State(hwnd);
+  if (!Valid(lv, index) || lv.items[size_t(index)].going) return;
+  lv.items[size_t(index)].going = true;
+  const uint64_t serial = lv.items[size_t(index)].serial;
   NotifyDeleteItem(hwnd, index);
   if (!IsWindow(hwnd)) return;
-  ListView& lv = State(hwnd);
-  if (!Valid(lv, index)) return;
+  index = IndexOf(lv, serial);
+  if (index < 0) return;
   // An item deleted where it was just inserted: the rows below it never moved.
   const bool unmoved = lv.unmovedInsert == index;
   if (unmoved) lv.unmovedInsert = -1;
@@ -379,12 +396,25 @@ void DeleteAll(HWND hwnd) {
   const bool quiet = Notify(hwnd, &nm, LVN_DELETEALLITEMS);
   if (!IsWindow(hwnd)) return;
   // Each item is reported; the rows are not moved one by one, the whole list is repainted once.
-  if (!quiet)
-    for (int i = int(lv.items.size()) - 1; i >= 0; --i) {
-      if (Valid(lv, i)) NotifyDeleteItem(hwnd, i);
-      if (!IsWindow(hwnd)) return;
-    }
-  lv.items.clear();
+  // Only the items announced here (or quietly all there were) go: one the parent inserts
+  // meanwhile stays, one it deletes meanwhile went already, one announced further out goes there.
+  std::vector<std::pair<uint64_t, int>> going;  // serial and where it was
+  for (size_t i = 0; i < lv.items.size(); ++i)
+    if (!lv.items[i].going) going.emplace_back(lv.items[i].serial, int(i));
+  for (auto g = going.rbegin(); g != going.rend(); ++g) {
+    const int i = Valid(lv, g->second) && lv.items[size_t(g->second)].serial == g->first ? g->second
+                                                                                         : IndexOf(lv, g->first);
+    if (i < 0) continue;
+    lv.items[size_t(i)].going = true;
+    if (!quiet) NotifyDeleteItem(hwnd, i);
+    if (!IsWindow(hwnd)) return;
+  }
+  std::vector<uint64_t> serials;
+  for (const auto& g : going) serials.push_back(g.first);
+  std::sort(serials.begin(), serials.end());
+  std::erase_if(lv.items, [&serials](const Item& item) {
+    return std::binary_search(serials.begin(), serials.end(), item.serial);
+  });
   lv.unmovedInsert = -1;
   lv.top = 0;
   InvalidateRect(hwnd, nullptr, FALSE);
