@@ -131,7 +131,10 @@ gui::TRect TacSBAnimation::GetScreenRect() const {
                              int64_t(source.bottom) - source.top - m, own);
     }
   }
-  win::OffsetRect(&r, window.left + button.left, window.top + button.top);
+  // The button's own size is the skin's too: the picture stays within the window's reach.
+  win::OffsetRect(&r, button.left, button.top);
+  r = BoundedPictureRect(r, gui::Rect(0, 0, window.right - window.left, window.bottom - window.top));
+  win::OffsetRect(&r, window.left, window.top);
   return r;
 }
 

@@ -80,7 +80,10 @@ void TacTimerThread::FireTick(uint64_t Generation) {
   }
   // Restarted since the worker's wait ended (disabled, a new interval): that tick is stale.
   if (Plan().Generation != Generation) return;
+  // The tick may free the timer: this thread then outlives it (see StopThread).
+  FInTick = true;
   FTimer->RunTick();
+  FInTick = false;
 }
 
 TacThreadedTimer::TacThreadedTimer(gui::TComponent* AOwner) : gui::TComponent(AOwner) {
@@ -145,6 +148,13 @@ void TacThreadedTimer::StopThread() {
   FThread->Terminate();
   FThread->Signal();
   if (FThread->Suspended()) FThread->Resume();
+  if (FThread->InTick()) {
+    // Freed by its own tick: the worker waits for that tick to return, so it cannot be
+    // waited for here; it ends once the tick returns and frees itself.
+    FThread->SetFreeOnTerminate(true);
+    static_cast<void>(FThread.release());
+    return;
+  }
   // Keeps serving the GUI thread's side, so a tick waiting for it completes.
   FThread->WaitFor();
   FThread.reset();

@@ -38,6 +38,8 @@ public:
   void Restart(uint32_t Interval, bool Armed);
   // Ends the wait in progress, and with it the thread.
   void Signal();
+  // GUI thread: whether its timer's tick runs now.
+  bool InTick() const { return FInTick; }
 
 protected:
   void Execute() override;
@@ -62,6 +64,7 @@ private:
   win::HANDLE FRestart;
   // Seen by a tick on the GUI thread: no further tick goes out.
   std::atomic<bool> FApplicationTerminating{false};
+  bool FInTick = false;
 };
 
 class TacThreadedTimer : public gui::TComponent {

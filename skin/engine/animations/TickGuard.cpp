@@ -11,11 +11,18 @@ int ReportsShown = 0;
 
 void TTickGuard::Run(gui::TObject* Timer, const std::function<void()>& Tick, const std::function<void()>& Stop) {
   if (FFailed) return;
+  const std::shared_ptr<bool> alive = FAlive;
   try {
     Tick();
   } catch (...) {
-    FFailed = true;
-    Stop();
+    // A tick that freed its timer leaves nothing to stop or to name as the sender.
+    const bool freed = !*alive;
+    if (freed) {
+      Timer = nullptr;
+    } else {
+      FFailed = true;
+      Stop();
+    }
     if (!gui::Application || ReportsShown > 0) return;
     struct TShown {
       TShown() { ++ReportsShown; }

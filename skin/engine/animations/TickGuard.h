@@ -4,6 +4,7 @@
 // after the timer stopped, so the report's modal loop runs no further tick of it. While such
 // a report is up, a failure of another timer stops that timer without a box over the first.
 #include <functional>
+#include <memory>
 
 #include "platform/gui/rtl/Timer.h"
 
@@ -15,12 +16,19 @@ namespace skin {
 
 class TTickGuard {
 public:
-  // Runs Tick unless an earlier one failed; a failure runs Stop, then is reported.
+  TTickGuard() = default;
+  TTickGuard(const TTickGuard&) = delete;
+  TTickGuard& operator=(const TTickGuard&) = delete;
+  ~TTickGuard() { *FAlive = false; }
+  // Runs Tick unless an earlier one failed; a failure runs Stop, then is reported. A tick may
+  // free the timer (and this guard with it): its failure is then reported with no sender.
   void Run(gui::TObject* Timer, const std::function<void()>& Tick, const std::function<void()>& Stop);
   bool Failed() const { return FFailed; }
 
 private:
   bool FFailed = false;
+  // Outlives the guard in a running tick, which learns from it whether the guard still exists.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // A window-message timer of the skin: its ticks run under a tick guard.

@@ -304,6 +304,29 @@ TEST_F(ThreadedTimer, ATickThatRaisesStopsTheTimerAndIsReportedOnce) {
   }
 }
 
+// A tick may free its own timer, and may raise after that: the worker it runs for ends by
+// itself, and the failure is reported once with no sender (the timer is gone).
+TEST_F(ThreadedTimer, ATickThatFreesItsTimerEndsItCleanlyRaisingOrNot) {
+  for (const bool raises : {false, true}) {
+    SCOPED_TRACE(raises ? "raises after" : "returns");
+    auto* timer = new TacThreadedTimer(nullptr);
+    bool ticked = false;
+    timer->SetOnTimer([&](gui::TObject* Sender) {
+      ticked = true;
+      const bool raise = raises;  // this handler goes with the timer
+      delete Sender;
+      if (raise) throw gui::EOutOfResources("Out of system resources");
+    });
+    std::vector<gui::TObject*> senders;
+    gui::Application->OnException = [&](gui::TObject* Sender, gui::Exception&) { senders.push_back(Sender); };
+    timer->SetInterval(12);
+    ASSERT_TRUE(PumpUntil([&] { return ticked; }));
+    IdleASecond();
+    gui::Application->OnException = nullptr;
+    EXPECT_EQ(senders, raises ? std::vector<gui::TObject*>{nullptr} : std::vector<gui::TObject*>{});
+  }
+}
+
 // A stored form sets every published value of the timer, its thread's priority included; a
 // timer at the defaults writes none of them.
 TEST_F(ThreadedTimer, AStoredFormSetsItsPublishedValues) {

@@ -287,6 +287,38 @@ TEST_F(HugeGlowFade, AGlowImageOfAnyDeclaredSizeOrGapStaysWithinTheButtonsReach)
   EXPECT_TRUE(boxes.texts.empty()) << ::testing::PrintToString(boxes.texts);
 }
 
+// A close button (without glow) whose image the skin declares 20000 wide and 40000 high: its
+// fade's picture reaches no further past the form than any picture sized from skin values, and
+// raises nothing.
+kit::TSkin HugeButtonSkin() {
+  kit::TSkin skin = kit::ExtendedSkin();
+  skin.Section("GLOBALINFO").Set("BICONCLOSE", "#BICONCLOSE (0,0,60000,40000) 3,0,0,1").Set("BICONCLOSEGLOWMARGIN", 0);
+  return skin;
+}
+
+class HugeButtonFade : public SBAnimation {
+protected:
+  HugeButtonFade() : SBAnimation(HugeButtonSkin()) {}
+};
+
+TEST_F(HugeButtonFade, AButtonImageOfAnyDeclaredSizeFadesWithinTheFormsReach) {
+  ErrorBoxes boxes([]() -> win::HWND { return nullptr; });
+  gui::TForm* form = RecordedForm(gui::bsSizeable);
+  TacCaptionButton& close = ProviderOf(form)->FCloseButton;
+  // Its middle lies far outside the form: the part within it is hovered.
+  session.MoveMouse(At(form, close.Rect.right - 5, close.Rect.top + 10));
+  session.AdvanceTime(12 * 12);
+  ASSERT_NE(close.Animation, nullptr);
+  ASSERT_NE(close.Animation->Bitmap, nullptr);
+  EXPECT_LE(close.Animation->Bitmap->Width(), form->Width() + 2 * PictureMargin);
+  EXPECT_LE(close.Animation->Bitmap->Height(), form->Height() + 2 * PictureMargin);
+  EXPECT_FALSE(close.Animation->TickFailed());
+  session.MoveMouse(At(form, 10, 100));
+  session.AdvanceTime(200);
+  EXPECT_TRUE(boxes.texts.empty()) << ::testing::PrintToString(boxes.texts);
+  delete form;
+}
+
 // A fade whose step raises: it stops at its first failure, which is reported in one box, and
 // the form goes on. The box is answered at once, or left open for 300 ms (while a running
 // fade would step 25 times under it) and then answered.
