@@ -233,6 +233,8 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
       // Refused when the skin loaded again and one copy of its master bitmap pass the budget.
       {"KeptHueButtons5792", [] { return kit::KeptHueButtons(5792); }, StoredWithHue, Refused,
        sSkinNeedsTooMuchMemory},
+      // The decoder's own picture, held while the 32-bit one is made from it, is charged with it.
+      {"Bmp24Bits5792", [] { return kit::LargeBmp(5792, 24); }, Folder, RefusedOver, sSkinNeedsTooMuchMemory},
       // A scan past the decoder's limit ends the decode.
       {"RepeatedJpegScans",
        [] { return kit::JpegPattern("RepeatedScans", kit::MultiScanJpeg(2048, 1, true, 30'000), 2048); }, Packed,

@@ -497,6 +497,29 @@ TSkinVariant KeptHueButtons(int Side) {
   return variant;
 }
 
+TSkinVariant LargeBmp(int Side, int Bits) {
+  const auto le = [](uint32_t v, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i) s += char(v >> (8 * i));
+    return s;
+  };
+  const uint32_t stride = (uint32_t(Side) * uint32_t(Bits) / 8 + 3) & ~3u;
+  const uint32_t palette = Bits <= 8 ? 4u << Bits : 0, offset = 54 + palette;
+  TImage image;
+  image.Name = "LARGE.BMP";
+  image.Width = image.Height = Side;
+  image.Bits = Bits;
+  image.Bytes = "BM" + le(offset + stride * uint32_t(Side), 4) + le(0, 4) + le(offset, 4) + le(40, 4) +
+                le(uint32_t(Side), 4) + le(uint32_t(Side), 4) + le(1, 2) + le(uint32_t(Bits), 2) + le(0, 4) +
+                le(stride * uint32_t(Side), 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4);
+  image.Bytes.append(palette, '\xFF');  // every colour white
+  image.Bytes.append(size_t(stride) * size_t(Side), '\xFF');
+  TSkinVariant variant{"LargeBmp" + std::to_string(Side) + "x" + std::to_string(Bits), FlatSkin(), {{"BUTTON", "BORDERSMASK"}}};
+  variant.Skin.Images.push_back(std::move(image));
+  variant.Skin.Section("BUTTON").Set("BORDERSMASK", BangValue("LARGE.BMP", 1, 0, 0));
+  return variant;
+}
+
 TSkinVariant StrayByteJpeg(int Side) {
   const auto be16 = [](int v) { return std::string{char(v >> 8), char(v)}; };
   std::string jpeg = "\xFF\xD8";
