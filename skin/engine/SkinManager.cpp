@@ -149,9 +149,13 @@ TsSkinManager::TReload TsSkinManager::Reload() {
     // Without a source the current skin stays, with templates for the borders asked now.
     shadows = found ? MakeShadowTemplates(staging, budget) : CurrentSkinShadowTemplates();
   } catch (const gui::Exception& e) {
-    graphics::ShowErrorBox(e.what());
+    if (e.what() != FReloadRefusal) {
+      FReloadRefusal = e.what();
+      graphics::ShowErrorBox(FReloadRefusal);
+    }
     return TReload::Failed;
   }
+  FReloadRefusal.clear();
   FShadows = std::move(shadows);
   if (!found) return TReload::Kept;
   staging.Data.Active = true;
@@ -384,6 +388,7 @@ void TsSkinManager::SetSkinName(std::string_view Value) {
     FSkinName = name;
     CheckSkinVersion(staging.Data, name);
     staging.Data.Active = true;
+    FReloadRefusal.clear();
     FSkin = std::move(staging);
     FShadows = std::move(shadows);
     if (!FEditorOptions) {

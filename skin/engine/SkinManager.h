@@ -227,7 +227,8 @@ private:
   bool LoadByName(std::string& Name, TsSkinArrays& Staging, TsLoadBudget& Budget);
   // Loads the current skin again (recolouring or borders changed): the new arrays and shadow
   // templates take the place of the old ones only when all are made. Failed after a load
-  // error (shown in a box), with the skin as it was; Kept when no source has the skin any
+  // error (shown in a box, once while the same refusal repeats for the same skin), with the
+  // skin as it was; Kept when no source has the skin any
   // more: the skin stays, with shadow templates made anew. A skin that falls back to a
   // stored one takes its name and is broadcast as new.
   enum class TReload : uint8_t { Failed, Kept, Loaded };
@@ -252,6 +253,9 @@ private:
   std::unique_ptr<gui::TStringList> FCommonSections;
   TsSkinArrays FSkin;
   std::string FSkinName;
+  // The refusal the last reload of this skin was shown: a skin too large to be loaded again
+  // beside itself refuses every change of colour alike, and one box says so.
+  std::string FReloadRefusal;
   std::string FSkinDirectory = DefaultSkinDirectory;
   const std::string* FEditorOptions = nullptr;  // the editor's text while it is applied
   bool FActive = true;

@@ -93,7 +93,7 @@ struct TDeclared {
   int64_t Pixels = 0;  // of the picture made
   // Bytes the decoder holds besides: kept with the picture (a JPEG picture's copy of its
   // file), and only while it decodes (the whole-picture coefficients of a JPEG in several
-  // scans, 2 bytes a sample of every component).
+  // scans, 2 bytes a sample of every component; a BMP decoder's own picture).
   int64_t Kept = 0, WhileDecoding = 0;
 };
 
@@ -119,9 +119,20 @@ TDeclared Declared(std::string_view Bytes) {
   if (n >= 24 && Bytes.starts_with("\x89PNG") && Bytes.substr(12, 4) == "IHDR")
     return {int64_t(BigEndian32(b + 16)) * BigEndian32(b + 20)};
   if (n >= 26 && Bytes.starts_with("BM")) {
-    if (LittleEndian32(b + 14) == 12) return {int64_t(b[18] | b[19] << 8) * (b[20] | b[21] << 8)};
+    // The decoder's own picture, in the file's bits a pixel, is held while the 32-bit one is
+    // made from it; a depth that is no depth counts 32 bits.
+    const auto held = [](int64_t width, int64_t height, int bits) -> int64_t {
+      if (bits == 32) return 0;  // made 32-bit in place
+      if (bits <= 0 || bits > 32) bits = 32;
+      return (width * bits + 31) / 32 * 4 * height;
+    };
+    if (LittleEndian32(b + 14) == 12) {
+      const int64_t width = b[18] | b[19] << 8, height = b[20] | b[21] << 8;
+      return {width * height, 0, held(width, height, b[24] | b[25] << 8)};
+    }
     const auto width = int64_t(int32_t(LittleEndian32(b + 18))), height = int64_t(int32_t(LittleEndian32(b + 22)));
-    return {(width < 0 ? -width : width) * (height < 0 ? -height : height)};
+    const int64_t w = width < 0 ? -width : width, h = height < 0 ? -height : height;
+    return {w * h, 0, n >= 30 ? held(w, h, b[28] | b[29] << 8) : 0};
   }
   if (n >= 2 && b[0] == 0xFF && b[1] == 0xD8) return JpegDeclared(Bytes);
   return {};

@@ -246,6 +246,8 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
       // Refused when the skin loaded again and one copy of its master bitmap pass the budget.
       {"KeptHueButtons5792", [] { return kit::KeptHueButtons(5792); }, StoredWithHue, Refused,
        sSkinNeedsTooMuchMemory},
+      // The decoder's own picture, held while the 32-bit one is made from it, is charged with it.
+      {"Bmp24Bits5792", [] { return kit::LargeBmp(5792, 24); }, Folder, RefusedOver, sSkinNeedsTooMuchMemory},
   };
   // The names are of one hash under the standard library's string hash, which the maps of
   // pictures once used.

@@ -66,6 +66,10 @@ TEST_F(SkinReload, RecolouringThatCannotLoadGoesBackWithTheSkin) {
     EXPECT_EQ(ErrorBoxes(), 1u);
     EXPECT_EQ(c.Get(), 0) << "the screen keeps the colours of 0";
     EXPECT_EQ(Middle(), plain);
+    // Every further value is refused alike (a slider dragged): the one box said so.
+    for (int v : {61, 62, 63}) c.Set(v);
+    EXPECT_EQ(ErrorBoxes(), 1u);
+    EXPECT_EQ(c.Get(), 0);
     // Mended, the same value recolours: it is a change again.
     WriteControls(false);
     c.Set(60);

@@ -453,7 +453,7 @@ TSkinVariant ExtBorderBesidePicture(int Side, int Width, int Height) {
   return variant;
 }
 
-std::string MultiScanJpeg(int Side, int Components, bool Progressive, int Scans) {
+std::string MultiScanJpeg(int Side, int Components, bool Progressive) {
   const auto be16 = [](int v) { return std::string{char(v >> 8), char(v)}; };
   std::string jpeg = "\xFF\xD8";
   jpeg += "\xFF\xDB" + be16(67) + std::string(1, '\0') + std::string(64, '\x01');  // one quantisation table
@@ -466,8 +466,6 @@ std::string MultiScanJpeg(int Side, int Components, bool Progressive, int Scans)
   for (int c = 1; c <= scanned; ++c) jpeg += std::string{char(c), 0};
   jpeg += Progressive ? std::string{0, 0, 0} : std::string{0, 63, 0};
   for (int k = 0; k < 144; ++k) jpeg += char(k * 37 % 251 == 0xFF ? 0x12 : k * 37 % 251);
-  // A DC refinement scan of the first component and two bytes of its data.
-  for (int k = 0; k < Scans; ++k) jpeg += "\xFF\xDA" + be16(8) + std::string{1, 1, 0, 0, 0, 0x10} + "\x55\x55";
   return jpeg + "\xFF\xD9";
 }
 
@@ -495,6 +493,29 @@ TSkinVariant KeptHueButtons(int Side) {
                         ") 1,0,0,1");
     variant.Changed.push_back({"GLOBALINFO", key});
   }
+  return variant;
+}
+
+TSkinVariant LargeBmp(int Side, int Bits) {
+  const auto le = [](uint32_t v, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i) s += char(v >> (8 * i));
+    return s;
+  };
+  const uint32_t stride = (uint32_t(Side) * uint32_t(Bits) / 8 + 3) & ~3u;
+  const uint32_t palette = Bits <= 8 ? 4u << Bits : 0, offset = 54 + palette;
+  TImage image;
+  image.Name = "LARGE.BMP";
+  image.Width = image.Height = Side;
+  image.Bits = Bits;
+  image.Bytes = "BM" + le(offset + stride * uint32_t(Side), 4) + le(0, 4) + le(offset, 4) + le(40, 4) +
+                le(uint32_t(Side), 4) + le(uint32_t(Side), 4) + le(1, 2) + le(uint32_t(Bits), 2) + le(0, 4) +
+                le(stride * uint32_t(Side), 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4);
+  image.Bytes.append(palette, '\xFF');  // every colour white
+  image.Bytes.append(size_t(stride) * size_t(Side), '\xFF');
+  TSkinVariant variant{"LargeBmp" + std::to_string(Side) + "x" + std::to_string(Bits), FlatSkin(), {{"BUTTON", "BORDERSMASK"}}};
+  variant.Skin.Images.push_back(std::move(image));
+  variant.Skin.Section("BUTTON").Set("BORDERSMASK", BangValue("LARGE.BMP", 1, 0, 0));
   return variant;
 }
 

@@ -120,9 +120,8 @@ TSkinVariant RepeatedJpegScans(int Scans, int Side);
 // CMYK), each sampled 1 x 1, with a few bytes of coded data: Progressive, a progressive frame
 // whose first scan is the DC scan of all components; otherwise a sequential frame whose first
 // scan holds the first component alone. Either way the decoder holds the whole picture's
-// coefficients, 2 bytes a sample. Scans more scans follow: DC refinements of 12 bytes each
-// (one component only, Components 1), bogus but decoded one after another.
-std::string MultiScanJpeg(int Side, int Components, bool Progressive, int Scans = 0);
+// coefficients, 2 bytes a sample.
+std::string MultiScanJpeg(int Side, int Components, bool Progressive);
 // FORM's PATTERN naming LARGE.JPG, the JPEG given.
 TSkinVariant JpegPattern(std::string Name, std::string Jpeg, int Side);
 // Flat packed with Count more JPEG entries PADDED<k>.JPG, each a picture of 64 x 64 pixels
@@ -137,6 +136,9 @@ std::string LongValuesPack(int64_t Bytes);
 // every title button that keeps its colours a "#" rectangle of nearly all of it (each a row
 // shorter than the one before, so no two are alike).
 TSkinVariant KeptHueButtons(int Side);
+// Flat with a white uncompressed BMP of Side x Side pixels and Bits (8 or 24) bits a pixel, the
+// BORDERSMASK of BUTTON: its decoder's picture is held beside the 32-bit copy made of it.
+TSkinVariant LargeBmp(int Side, int Bits);
 
 // Names of the pictures in the packed pack that all hash alike under the standard library's
 // string hash: Count "!" values of the section MISSING naming files that are not there, each
