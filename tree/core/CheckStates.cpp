@@ -40,6 +40,7 @@ void TBaseVirtualTree::DoCheckClick(PVirtualNode Node, TCheckState NewCheckState
 }
 
 void TBaseVirtualTree::SetNodeCheckState(PVirtualNode Node, TCheckState Value) {
+  TCallScope call(*this);
   if (Node->CheckState == Value || Node->Flags.Contains(nfDisabled)) return;
   if (DoChecking(Node, Value)) DoCheckClick(Node, Value);
 }

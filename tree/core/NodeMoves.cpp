@@ -8,6 +8,7 @@ namespace vt {
 using namespace gui;
 
 void TBaseVirtualTree::MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTNodeAttachMode Mode, bool ChildrenOnly) {
+  TCallScope call(*this);
   if (!Source || Source == FRoot || Mode == amNoWhere) return;
   TreeAssert(OwnerTreeOfNode(Source) == this, "The source tree must contain the source node.");
   if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;

@@ -69,6 +69,9 @@ TBaseVirtualTree::~TBaseVirtualTree() {
   if (FDragManager) FDragManager->OwnerDestroyed();
   FClipboardFormats.reset();
   RemoveAllNodes();
+  // A tree deleted inside its own call leaves no record behind.
+  FCallDepth = 0;
+  FreeDeferredNodes();
   FDragImage.reset();
   FColors.reset();
   FBackground.reset();
@@ -178,6 +181,8 @@ void TBaseVirtualTree::RedrawWithFrame() {
 // The header sees every message while it tracks, and the rest once the tree's own drag
 // handling has passed on them; it never sees one message twice.
 void TBaseVirtualTree::WndProc(TMessage& Message) {
+  // Nodes removed while the message runs stay allocated until it returns.
+  TCallScope call(*this);
   // Messages during construction come before the header exists (and before a descendant
   // could name its class).
   TVTHeader* header = FHeader.get();

@@ -29,6 +29,7 @@ bool TBaseVirtualTree::CanEditNode(PVirtualNode Node, TColumnIndex Column) {
 }
 
 bool TBaseVirtualTree::EditNode(PVirtualNode Node, TColumnIndex Column) {
+  TCallScope call(*this);
   TreeAssert(Node != nullptr, "Node must not be nil.");
   TreeAssert(Column >= NoColumn && Column < Header()->Columns()->Count(),
              "Column must be a valid column index (-1 if no header is shown).");
