@@ -8,6 +8,7 @@
 
 #include "platform/gui/controls/Controls.h"
 #include "platform/gui/rtl/Events.h"
+#include "platform/gui/rtl/TypInfo.h"
 #include "platform/win/Types.h"
 #include "platform/win/com/ComPtr.h"
 #include "tree/TreeTypes.h"
@@ -66,7 +67,7 @@ template <class Signature>
 class TTreeEvent;
 template <class R, class Sender, class... Args>
 class TTreeEvent<R(Sender, Args...)> : public gui::TEvent<R(Sender, Args...)> {
-  using Base = TTreeEvent<R(Sender, Args...)>;
+  using Base = gui::TEvent<R(Sender, Args...)>;
 
 public:
   TTreeEvent() = default;
@@ -77,15 +78,27 @@ public:
   TTreeEvent(F&& Handler) : Base(std::forward<F>(Handler)) {}
 
   R operator()(Sender S, Args... args) const {
-    if (!*this) return Base::operator()(S, std::forward<Args>(args)...);
-    struct TCall {
-      TBaseVirtualTree* Tree;
-      explicit TCall(TBaseVirtualTree* T) : Tree(T) { EnterTreeCall(T); }
-      ~TCall() { LeaveTreeCall(Tree); }
-    } call(TreeOfSender(S));
+    const TCall call(*this ? TreeOfSender(S) : nullptr);
     return Base::operator()(S, std::forward<Args>(args)...);
   }
+
+private:
+  struct TCall {
+    TBaseVirtualTree* Tree;
+    explicit TCall(TBaseVirtualTree* T) : Tree(T) { EnterTreeCall(T); }
+    ~TCall() { LeaveTreeCall(Tree); }
+    TCall(const TCall&) = delete;
+    TCall& operator=(const TCall&) = delete;
+  };
 };
+
+}  // namespace vt
+
+// Tree events publish as the events they extend: forms name their handlers the same way.
+template <class R, class... Args>
+struct gui::typinfo_detail::EventTraits<vt::TTreeEvent<R(Args...)>> : EventTraits<gui::TEvent<R(Args...)>> {};
+
+namespace vt {
 
 using TVTChangeEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node)>;
 using TVTChangingEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, bool& Allowed)>;

@@ -30,6 +30,8 @@ void TBaseVirtualTree::MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTN
   else if (Target->Flags.Contains(nfHasChildren) && Target->ChildCount == 0) targetTree->InitChildren(Target);
 
   const bool allowed = DoNodeMoving(Source, Target == targetTree->FRoot ? nullptr : Target);
+  // The handlers may have removed either end.
+  if (IsRemoved(Source) || IsRemoved(Target)) return;
   if (allowed && targetTree == this) {
     InterruptValidation();
     if (NodeHasAncestor(Target, Source)) vt::RaiseTreeError(hcTFWrongMoveError);
@@ -42,6 +44,7 @@ void TBaseVirtualTree::MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTN
       // amAddChildFirst so that they keep their order.
       const bool fromLast = Mode == amAddChildFirst;
       while (PVirtualNode child = fromLast ? Source->LastChild : Source->FirstChild) {
+        if (IsRemoved(Target)) break;
         InternalDisconnectNode(child, true, false);
         InternalConnectNode(child, Target, this, Mode);
         DoNodeMoved(child);
