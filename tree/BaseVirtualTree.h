@@ -129,13 +129,17 @@ public:
   // outermost returns. Made and ended on the tree's thread, in nested order.
   class TCallScope {
   public:
-    explicit TCallScope(TBaseVirtualTree& Tree) : FTree(Tree) { FTree.EnterCall(); }
-    ~TCallScope() { FTree.LeaveCall(true); }
+    explicit TCallScope(TBaseVirtualTree& Tree) : FTree(Tree), FAlive(Tree.FAlive) { FTree.EnterCall(); }
+    // A tree deleted inside its own message has freed its nodes already.
+    ~TCallScope() {
+      if (*FAlive) FTree.LeaveCall(true);
+    }
     TCallScope(const TCallScope&) = delete;
     TCallScope& operator=(const TCallScope&) = delete;
 
   private:
     TBaseVirtualTree& FTree;
+    const std::shared_ptr<const bool> FAlive;
   };
   // Removed from the tree; the record lasts until the outermost call returns.
   static bool IsRemoved(PVirtualNode Node) { return Node->Flags.Contains(nfRemoved); }
@@ -1237,6 +1241,7 @@ private:
   std::u16string FSearchBuffer;
   PVirtualNode FLastSearchNode = nullptr;
   std::vector<PVirtualNode*> FWatchedNodes;  // the live TNodeWatch objects' nodes
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);  // false once destroyed
   int FCallDepth = 0;                        // the calls of TCallScope and the events running
   std::vector<PVirtualNode> FDeferredFrees;  // removed while a call ran, in removal order
   uint32_t FIndent = 18;

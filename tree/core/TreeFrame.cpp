@@ -84,6 +84,7 @@ TBaseVirtualTree::~TBaseVirtualTree() {
   FHeader.reset();
   FreeNodeRecord(FRoot);
   FRoot = nullptr;
+  *FAlive = false;
 }
 
 TVTHeader* TBaseVirtualTree::Header() const {

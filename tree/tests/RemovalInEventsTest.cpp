@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gui/controls/ImgList.h"
 #include "platform/gui/streams/Streams.h"
 #include "tree/TreeColumn.h"
 #include "tree/TreeColumns.h"
@@ -70,6 +71,7 @@ protected:
     options->SetMiscOptions(options->MiscOptions() + TVTMiscOptions{toEditable, toVariableNodeHeight});
     options->SetPaintOptions(options->PaintOptions() + TVTPaintOptions{toHotTrack});
     tree->SetIncrementalSearch(isAll);
+    tree->SetImages(new TImageList(Form()));  // so that images are asked for
     tree->OnGetText = [](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex, TVSTTextType, std::u16string& Text) {
       Text = u"node " + std::u16string(1, char16_t(u'a' + Node->Index));
     };
