@@ -126,7 +126,9 @@ void TBaseVirtualTree::ForgetNode(PVirtualNode Node) {
   if (Node == FDropTargetNode) FDropTargetNode = nullptr;
   if (Node == FLastLibDragTarget) FLastLibDragTarget = nullptr;
   if (!FDragSelection.empty()) std::erase(FDragSelection, Node);
-  if (Node->Flags.Contains(nfSelected)) {
+  // Removal takes a node out of the selection first; this catches one selected again by a
+  // handler. A tree being destroyed drops its selection whole.
+  if (Node->Flags.Contains(nfSelected) && !IsDestroying()) {
     InternalRemoveFromSelection(Node);
     PackSelection();
   }
@@ -520,9 +522,17 @@ bool TBaseVirtualTree::DoNodeMoving(PVirtualNode Node, PVirtualNode NewParent) {
 // --- Deletion ---
 
 void TBaseVirtualTree::RemoveNode(PVirtualNode Node, bool Reindex) {
-  if (!Node || Node == FRoot || IsRemoved(Node) || TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
+  if (!Node || Node == FRoot || IsRemoved(Node) || Node->Flags.Contains(nfRemoving) ||
+      TreeOptionsObject()->MiscOptions().Contains(toReadOnly))
+    return;
   TreeAssert(!FStates.Contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
   TCallScope call(*this);
+  // The events below (structure change, selection, focus) may ask for this removal again.
+  Node->Flags.Include(nfRemoving);
+  struct TRemoving {
+    PVirtualNode Node;
+    ~TRemoving() { Node->Flags.Exclude(nfRemoving); }
+  } removing{Node};
   PVirtualNode parent = Node->Parent;
   const bool clearing = parent->Flags.Contains(nfChildrenClearing);
   if (!clearing) ReportStructureChange(parent == FRoot ? nullptr : parent, crChildDeleted);

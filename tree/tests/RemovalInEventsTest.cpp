@@ -83,7 +83,9 @@ protected:
 
   static void Remove(TBaseVirtualTree* Tree, PVirtualNode Node, TVictim Victim) {
     if (!Node || Node == Tree->RootNode() || TBaseVirtualTree::IsRemoved(Node)) Node = Tree->GetFirstNodeNoInit();
-    if (Victim == TVictim::All || !Node) return Tree->RemoveAllNodes();
+    // Clearing an empty tree would still repaint it, and paint events would ask again.
+    if (!Node) return;
+    if (Victim == TVictim::All) return Tree->RemoveAllNodes();
     if (Victim == TVictim::Parent && Node->Parent != Tree->RootNode()) Node = Node->Parent;
     Tree->RemoveNode(Node);
   }
@@ -120,8 +122,8 @@ protected:
       ClickOn(Tree, {1}, hpOnButton);
     };
     TTrigger check = [this](TMouseTree* Tree) {
-      ClickOn(Tree, {0}, hpOnItemCheckbox);
-      ClickOn(Tree, {1, 1}, hpOnItemCheckbox);
+      ClickOn(Tree, {0}, hpOnCheckBox);
+      ClickOn(Tree, {1, 1}, hpOnCheckBox);
     };
     TTrigger keys = [this](TMouseTree* Tree) {
       Keys(Tree, {win::VK_HOME, win::VK_DOWN, win::VK_DOWN, win::VK_LEFT, win::VK_RIGHT, win::VK_SPACE, win::VK_END});
@@ -149,11 +151,15 @@ protected:
       if (from && to) Tree->MoveNodeTo(from, to, amAddChildLast, false);
     };
     TTrigger stream = [](TMouseTree* Tree) {
+      // Nodes with data of their own are read back through OnLoadNode.
+      if (!Tree->OnSaveNode)
+        Tree->OnSaveNode = [](TBaseVirtualTree*, PVirtualNode, TStream& Stream) { Stream.WriteBuffer("x", 1); };
       TMemoryStream data;
       Tree->SaveToStream(data);
       data.SetPosition(0);
       Tree->LoadFromStream(data);
     };
+    // Reinitialised nodes are measured again as they are painted.
     TTrigger reset = [](TMouseTree* Tree) {
       if (PVirtualNode node = NodeAt(Tree, {1})) Tree->ResetNode(node);
       Tree->ReinitNode(NodeAt(Tree, {0}), true);
@@ -176,7 +182,7 @@ protected:
         {"OnAfterItemErase", HookOf<&TMouseTree::OnAfterItemErase>(), paint},
         {"OnBeforeItemPaint", HookOf<&TMouseTree::OnBeforeItemPaint>(), paint},
         {"OnAfterItemPaint", HookOf<&TMouseTree::OnAfterItemPaint>(), paint},
-        {"OnMeasureItem", HookOf<&TMouseTree::OnMeasureItem>(), paint},
+        {"OnMeasureItem", HookOf<&TMouseTree::OnMeasureItem>(), reset},
         {"OnMeasureTextWidth", HookOf<&TMouseTree::OnMeasureTextWidth>(), paint},
         {"OnDrawText", HookOf<&TMouseTree::OnDrawText>(), paint},
         {"OnBeforePaint", HookOf<&TMouseTree::OnBeforePaint>(), paint},
@@ -193,7 +199,7 @@ protected:
         {"OnExpanding", HookOf<&TMouseTree::OnExpanding>(), toggle},
         {"OnExpanded", HookOf<&TMouseTree::OnExpanded>(), toggle},
         {"OnCollapsing", HookOf<&TMouseTree::OnCollapsing>(), toggle},
-        {"OnCollapsed", HookOf<&TMouseTree::OnCollapsed>(), keys},
+        {"OnCollapsed", HookOf<&TMouseTree::OnCollapsed>(), toggle},
         {"OnChecking", HookOf<&TMouseTree::OnChecking>(), check},
         {"OnChecked", HookOf<&TMouseTree::OnChecked>(), keys},
         {"OnEditing", HookOf<&TMouseTree::OnEditing>(), edit},
@@ -246,7 +252,9 @@ TEST_F(RemovalInEvents, HandlersThatRemoveNodesLeaveTheTreeConsistent) {
       EXPECT_EQ(tree->RootNode()->TotalCount, nodes + 1);
       for (PVirtualNode node = tree->GetFirstSelectedNode(); node; node = tree->GetNextSelectedNode(node))
         EXPECT_FALSE(TBaseVirtualTree::IsRemoved(node));
-      if (PVirtualNode focused = tree->FocusedNode()) EXPECT_FALSE(TBaseVirtualTree::IsRemoved(focused));
+      if (PVirtualNode focused = tree->FocusedNode()) {
+        EXPECT_FALSE(TBaseVirtualTree::IsRemoved(focused));
+      }
       delete tree;
     }
     EXPECT_TRUE(fired) << c.Name << " never fired";
