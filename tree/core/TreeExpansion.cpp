@@ -199,7 +199,7 @@ void TBaseVirtualTree::FullCollapse(PVirtualNode Node) {
       const PVirtualNode previous = GetPreviousNodeNoInit(run);
       collapse(run);
       // Handlers may have removed the next node of the walk, or the subtree.
-      run = IsRemoved(previous) ? nullptr : previous;
+      run = previous && IsRemoved(previous) ? nullptr : previous;
     }
     if (Node && !IsRemoved(Node)) collapse(Node);
   } catch (...) {
