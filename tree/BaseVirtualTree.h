@@ -977,6 +977,7 @@ protected:
   // OnFreeNode, then the record with any children a handler gave it there.
   void ReleaseNode(PVirtualNode Node);
   void FreeDeferredNodes();
+  void AssertNotReading() const;
   // Redraws the window with its frame (theme changes).
   void RedrawWithFrame();
   void OptionsChanged(TVTMiscOptions Old, TVTMiscOptions New);

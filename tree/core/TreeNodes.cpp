@@ -146,6 +146,12 @@ void TBaseVirtualTree::ReleaseNode(PVirtualNode Node) {
   FreeNodeRecord(Node);
 }
 
+// Records being read from a stream hang outside the tree's totals (or below a node whose totals
+// are set when the read ends): a handler cannot take nodes out from under the reader.
+void TBaseVirtualTree::AssertNotReading() const {
+  TreeAssert(FReadBounds.DataEnd == 0, "Nodes cannot be removed while nodes are read from a stream.");
+}
+
 void TBaseVirtualTree::EnterCall() { ++FCallDepth; }
 
 void TBaseVirtualTree::LeaveCall(bool Release) {
@@ -526,6 +532,7 @@ void TBaseVirtualTree::RemoveNode(PVirtualNode Node, bool Reindex) {
       TreeOptionsObject()->MiscOptions().Contains(toReadOnly))
     return;
   TreeAssert(!FStates.Contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
+  AssertNotReading();
   TCallScope call(*this);
   // The events below (structure change, selection, focus) may ask for this removal again.
   Node->Flags.Include(nfRemoving);
@@ -590,6 +597,7 @@ void TBaseVirtualTree::RemoveChildren(PVirtualNode Node, bool ResetHasChildren) 
   if (Node->ChildCount == 0 && !Node->FirstChild) return;
   if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly) && !IsDestroying()) return;
   TreeAssert(!FStates.Contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
+  AssertNotReading();
   ++FUpdateCount;
   InterruptValidation();
   const TPoint offsets{FOffsetX, FOffsetY};
@@ -649,6 +657,7 @@ void TBaseVirtualTree::RemoveAllNodes() {
     return;
   }
   if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
+  AssertNotReading();
   BeginTreeUpdate();
   try {
     InterruptValidation();

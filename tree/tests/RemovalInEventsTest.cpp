@@ -159,6 +159,14 @@ protected:
       data.SetPosition(0);
       Tree->LoadFromStream(data);
     };
+    // Records being read are not in the tree yet: removing nodes then is refused with an error
+    // and the tree stays as it was.
+    TTrigger load = [stream](TMouseTree* Tree) {
+      try {
+        stream(Tree);
+      } catch (const EAssertionFailed&) {
+      }
+    };
     // Reinitialised nodes are measured again as they are painted.
     TTrigger reset = [](TMouseTree* Tree) {
       if (PVirtualNode node = NodeAt(Tree, {1})) Tree->ResetNode(node);
@@ -214,6 +222,7 @@ protected:
         {"OnNodeMoving", HookOf<&TMouseTree::OnNodeMoving>(), move},
         {"OnNodeMoved", HookOf<&TMouseTree::OnNodeMoved>(), move},
         {"OnSaveNode", HookOf<&TMouseTree::OnSaveNode>(), stream},
+        {"OnLoadNode", HookOf<&TMouseTree::OnLoadNode>(), load},
         {"OnStructureChange", HookOf<&TMouseTree::OnStructureChange>(), move},
         {"OnHeaderClick", HookOf<&TMouseTree::OnHeaderClick>(), header},
         {"OnColumnClick", HookOf<&TMouseTree::OnColumnClick>(), header},
