@@ -1114,6 +1114,7 @@ private:
   TChunkBounds FReadBounds;
 
   TVirtualTreeStates FStates;
+  TVirtualTreeStates FReportedEnter, FReportedLeave;  // the changes OnStateChange is hearing of
   PVirtualNode FRoot = nullptr;
   uint32_t FTotalInternalDataSize = 0;
   size_t FFreedRecordBytes = 0;  // since memory was last given back

@@ -115,10 +115,22 @@ void TBaseVirtualTree::RaiseTreeError(std::string_view Message, int HelpContext)
 
 // --- States ---
 
+// A change is weighed against the states the changes being reported lead to: what a handler
+// does may ask for the same change again (removing nodes invalidates the cache), which is then
+// no change to report.
 void TBaseVirtualTree::DoStateChange(TVirtualTreeStates Enter, TVirtualTreeStates Leave) {
   if (OnStateChange) {
-    const TVirtualTreeStates entered = Enter - FStates, left = FStates * Leave;
-    if (!entered.Empty() || !left.Empty()) OnStateChange(this, Enter, Leave);
+    const TVirtualTreeStates coming = (FStates + FReportedEnter) - FReportedLeave;
+    const TVirtualTreeStates entered = Enter - coming, left = coming * Leave;
+    if (!entered.Empty() || !left.Empty()) {
+      struct TReporting {
+        TVirtualTreeStates &EnterField, &LeaveField, OldEnter, OldLeave;
+        ~TReporting() { EnterField = OldEnter, LeaveField = OldLeave; }
+      } reporting{FReportedEnter, FReportedLeave, FReportedEnter, FReportedLeave};
+      FReportedEnter = (FReportedEnter - Leave) + Enter;
+      FReportedLeave = (FReportedLeave - Enter) + Leave;
+      OnStateChange(this, Enter, Leave);
+    }
   }
   FStates = (FStates + Enter) - Leave;
 }
