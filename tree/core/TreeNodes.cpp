@@ -175,7 +175,7 @@ void TBaseVirtualTree::FreeDeferredNodes() {
   ++FCallDepth;
   for (size_t i = 0; i < FDeferredFrees.size(); ++i) ReleaseNode(FDeferredFrees[i]);
   // A large removal's list is not kept for later.
-  if (FDeferredFrees.capacity() > 1024) FDeferredFrees = {};
+  if (FDeferredFrees.capacity() > 1024) std::vector<PVirtualNode>().swap(FDeferredFrees);  // `= {}` keeps the capacity
   else FDeferredFrees.clear();
   --FCallDepth;
   GiveBackFreedRecords();
