@@ -124,6 +124,37 @@ public:
     PVirtualNode FNode;
   };
 
+  // A call into the tree (its window procedure, an event it raises, a walk of its nodes). Nodes
+  // removed while any runs are unlinked at once and freed, OnFreeNode first, when the
+  // outermost returns. Made and ended on the tree's thread, in nested order.
+  class TCallScope {
+  public:
+    explicit TCallScope(TBaseVirtualTree& Tree) : FTree(Tree), FAlive(Tree.FAlive) { FTree.EnterCall(); }
+    // A tree deleted inside its own message has freed its nodes already.
+    ~TCallScope() {
+      if (*FAlive) FTree.LeaveCall(true);
+    }
+    TCallScope(const TCallScope&) = delete;
+    TCallScope& operator=(const TCallScope&) = delete;
+
+  private:
+    TBaseVirtualTree& FTree;
+    const std::shared_ptr<const bool> FAlive;
+  };
+  // Removed from the tree; the record lasts until the outermost call returns.
+  static bool IsRemoved(PVirtualNode Node) { return Node->Flags.Contains(nfRemoved); }
+  // The sibling after Node as the tree is now: a handler may have removed Node, whose own link
+  // then names what followed it at its removal, or that follower.
+  static PVirtualNode NextLiveSibling(PVirtualNode Node) {
+    do Node = Node->NextSibling;
+    while (Node && IsRemoved(Node));
+    return Node;
+  }
+  void EnterCall();
+  // Freeing waits for an enclosing call; without one, an event's end (Release false) leaves the
+  // removed records to the next call, as the code that raised the event may still read them.
+  void LeaveCall(bool Release);
+
   TVirtualTreeStates TreeStates() const { return FStates; }
   // The direct bit changes the areas make where no event is due.
   TVirtualTreeStates& TreeStatesField() { return FStates; }
@@ -941,6 +972,12 @@ protected:
   void SetNodeChildCount(PVirtualNode Node, uint32_t NewChildCount);
   // Frees the children of Node (and theirs) without events beyond OnFreeNode.
   void DeleteChildRecords(PVirtualNode Node);
+  // Clears every pointer the tree keeps to Node (focus, anchor, hot and drop nodes, ...).
+  void ForgetNode(PVirtualNode Node);
+  // OnFreeNode, then the record with any children a handler gave it there.
+  void ReleaseNode(PVirtualNode Node);
+  void FreeDeferredNodes();
+  void AssertNotReading() const;
   // Redraws the window with its frame (theme changes).
   void RedrawWithFrame();
   void OptionsChanged(TVTMiscOptions Old, TVTMiscOptions New);
@@ -1077,6 +1114,7 @@ private:
   TChunkBounds FReadBounds;
 
   TVirtualTreeStates FStates;
+  TVirtualTreeStates FReportedEnter, FReportedLeave;  // the changes OnStateChange is hearing of
   PVirtualNode FRoot = nullptr;
   uint32_t FTotalInternalDataSize = 0;
   size_t FFreedRecordBytes = 0;  // since memory was last given back
@@ -1205,6 +1243,9 @@ private:
   std::u16string FSearchBuffer;
   PVirtualNode FLastSearchNode = nullptr;
   std::vector<PVirtualNode*> FWatchedNodes;  // the live TNodeWatch objects' nodes
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);  // false once destroyed
+  int FCallDepth = 0;                        // the calls of TCallScope and the events running
+  std::vector<PVirtualNode> FDeferredFrees;  // removed while a call ran, in removal order
   uint32_t FIndent = 18;
   TVTLineMode FLineMode = lmNormal;
   TVTLineStyle FLineStyle = lsDotted;

@@ -1,10 +1,14 @@
 #pragma once
 // The event types of the tree. Sender is always the tree (the header for header events).
+#include <cstddef>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/controls/Controls.h"
 #include "platform/gui/rtl/Events.h"
+#include "platform/gui/rtl/TypInfo.h"
 #include "platform/win/Types.h"
 #include "platform/win/com/ComPtr.h"
 #include "tree/TreeTypes.h"
@@ -51,112 +55,157 @@ QUORVEX_ENUM(THeaderPaintElement, hpeBackground, hpeDropMark, hpeHeaderGlyph, hp
 using THeaderPaintElements = gui::TSet<THeaderPaintElement, 8>;
 using TDragOperationsMask = TDragOperations;
 
-using TVTChangeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node)>;
-using TVTChangingEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, bool& Allowed)>;
-using TVTCheckChangingEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TCheckState& NewState, bool& Allowed)>;
-using TVTFreeNodeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node)>;
-using TVTInitNodeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode ParentNode, PVirtualNode Node, TVirtualNodeInitStates& InitialStates)>;
-using TVTInitChildrenEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, uint32_t& ChildCount)>;
-using TVTGetNodeDataSizeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, int& NodeDataSize)>;
-using TVTMeasureItemEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, int& NodeHeight)>;
-using TVTCompareEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node1, PVirtualNode Node2, TColumnIndex Column, int& Result)>;
-using TVTStructureChangeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TChangeReason Reason)>;
-using TVTUpdatingEvent = gui::TEvent<void(TBaseVirtualTree* Sender, TVTUpdateState State)>;
-using TVTStateChangeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, TVirtualTreeStates Enter, TVirtualTreeStates Leave)>;
-using TVTSaveNodeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, gui::TStream& Stream)>;
-using TVTNodeMovingEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, PVirtualNode Target, bool& Allowed)>;
+// Every handler runs inside a call of its tree: a node it removes is unlinked at once, and its
+// record stays until the tree's outermost call returns, so the code that raised the event
+// never meets freed memory (TBaseVirtualTree::TCallScope).
+void EnterTreeCall(TBaseVirtualTree* Tree);
+void LeaveTreeCall(TBaseVirtualTree* Tree);
+TBaseVirtualTree* TreeOfSender(TVTHeader* Sender);
+inline TBaseVirtualTree* TreeOfSender(TBaseVirtualTree* Sender) { return Sender; }
+
+template <class Signature>
+class TTreeEvent;
+template <class R, class Sender, class... Args>
+class TTreeEvent<R(Sender, Args...)> : public gui::TEvent<R(Sender, Args...)> {
+  using Base = gui::TEvent<R(Sender, Args...)>;
+
+public:
+  TTreeEvent() = default;
+  TTreeEvent(std::nullptr_t) {}
+  TTreeEvent(const Base& Other) : Base(Other) {}
+  template <class F>
+    requires(!std::is_base_of_v<Base, std::decay_t<F>> && std::is_constructible_v<Base, F &&>)
+  TTreeEvent(F&& Handler) : Base(std::forward<F>(Handler)) {}
+
+  R operator()(Sender S, Args... args) const {
+    const TCall call(*this ? TreeOfSender(S) : nullptr);
+    return Base::operator()(S, std::forward<Args>(args)...);
+  }
+
+private:
+  struct TCall {
+    TBaseVirtualTree* Tree;
+    explicit TCall(TBaseVirtualTree* T) : Tree(T) { EnterTreeCall(T); }
+    ~TCall() { LeaveTreeCall(Tree); }
+    TCall(const TCall&) = delete;
+    TCall& operator=(const TCall&) = delete;
+  };
+};
+
+}  // namespace vt
+
+// Tree events publish as the events they extend: forms name their handlers the same way.
+template <class R, class... Args>
+struct gui::typinfo_detail::EventTraits<vt::TTreeEvent<R(Args...)>> : EventTraits<gui::TEvent<R(Args...)>> {};
+
+namespace vt {
+
+using TVTChangeEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node)>;
+using TVTChangingEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, bool& Allowed)>;
+using TVTCheckChangingEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TCheckState& NewState, bool& Allowed)>;
+using TVTFreeNodeEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node)>;
+using TVTInitNodeEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode ParentNode, PVirtualNode Node, TVirtualNodeInitStates& InitialStates)>;
+using TVTInitChildrenEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, uint32_t& ChildCount)>;
+using TVTGetNodeDataSizeEvent = TTreeEvent<void(TBaseVirtualTree* Sender, int& NodeDataSize)>;
+using TVTMeasureItemEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, int& NodeHeight)>;
+using TVTCompareEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node1, PVirtualNode Node2, TColumnIndex Column, int& Result)>;
+using TVTStructureChangeEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TChangeReason Reason)>;
+using TVTUpdatingEvent = TTreeEvent<void(TBaseVirtualTree* Sender, TVTUpdateState State)>;
+using TVTStateChangeEvent = TTreeEvent<void(TBaseVirtualTree* Sender, TVirtualTreeStates Enter, TVirtualTreeStates Leave)>;
+using TVTSaveNodeEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, gui::TStream& Stream)>;
+using TVTNodeMovingEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, PVirtualNode Target, bool& Allowed)>;
 using TVTNodeCopyingEvent = TVTNodeMovingEvent;
-using TVTNodeMovedEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node)>;
+using TVTNodeMovedEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node)>;
 using TVTNodeCopiedEvent = TVTNodeMovedEvent;
 
 // Painting.
-using TVTPaintEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas)>;
-using TVTBackgroundPaintEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, TRect R, bool& Handled)>;
-using TVTItemEraseEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TRect ItemRect, gui::TColor& ItemColor, TItemEraseAction& EraseAction)>;
-using TVTAfterItemEraseEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TRect ItemRect)>;
-using TVTBeforeItemPaintEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TRect ItemRect, bool& CustomDraw)>;
-using TVTAfterItemPaintEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TRect ItemRect)>;
-using TVTBeforeCellPaintEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex Column, TVTCellPaintMode CellPaintMode, TRect CellRect, TRect& ContentRect)>;
-using TVTAfterCellPaintEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex Column, TRect CellRect)>;
-using TVTGetImageEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, bool& Ghosted, int& ImageIndex)>;
-using TVTGetImageExEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, bool& Ghosted, int& ImageIndex, gui::TCustomImageList*& ImageList)>;
-using TVTGetImageTextEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, std::u16string& ImageText)>;
-using TVTGetLineStyleEvent = gui::TEvent<void(TBaseVirtualTree* Sender, void*& Bits)>;
-using TVTGetCellIsEmptyEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, bool& IsEmpty)>;
+using TVTPaintEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas)>;
+using TVTBackgroundPaintEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, TRect R, bool& Handled)>;
+using TVTItemEraseEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TRect ItemRect, gui::TColor& ItemColor, TItemEraseAction& EraseAction)>;
+using TVTAfterItemEraseEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TRect ItemRect)>;
+using TVTBeforeItemPaintEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TRect ItemRect, bool& CustomDraw)>;
+using TVTAfterItemPaintEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TRect ItemRect)>;
+using TVTBeforeCellPaintEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex Column, TVTCellPaintMode CellPaintMode, TRect CellRect, TRect& ContentRect)>;
+using TVTAfterCellPaintEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex Column, TRect CellRect)>;
+using TVTGetImageEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, bool& Ghosted, int& ImageIndex)>;
+using TVTGetImageExEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, bool& Ghosted, int& ImageIndex, gui::TCustomImageList*& ImageList)>;
+using TVTGetImageTextEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, std::u16string& ImageText)>;
+using TVTGetLineStyleEvent = TTreeEvent<void(TBaseVirtualTree* Sender, void*& Bits)>;
+using TVTGetCellIsEmptyEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, bool& IsEmpty)>;
 
 // Header and columns.
-using TVTHeaderClickEvent = gui::TEvent<void(TVTHeader* Sender, TVTHeaderHitInfo& HitInfo)>;
-using TVTHeaderNotifyEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column)>;
-using TVTHeaderDraggedEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column, int OldPosition)>;
-using TVTHeaderDraggedOutEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column, TPoint DropPosition)>;
-using TVTHeaderDraggingEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column, bool& Allowed)>;
-using TVTHeaderPaintEvent = gui::TEvent<void(TVTHeader* Sender, gui::TCanvas* HeaderCanvas, TVirtualTreeColumn* Column, TRect R, bool Hover, bool Pressed, TVTDropMarkMode DropMark)>;
-using TVTHeaderPaintQueryElementsEvent = gui::TEvent<void(TVTHeader* Sender, THeaderPaintInfo& PaintInfo, THeaderPaintElements& Elements)>;
-using TVTAdvancedHeaderPaintEvent = gui::TEvent<void(TVTHeader* Sender, THeaderPaintInfo& PaintInfo, THeaderPaintElements Elements)>;
-using TVTHeaderHeightTrackingEvent = gui::TEvent<void(TVTHeader* Sender, TPoint& P, gui::TShiftState Shift, bool& Allowed)>;
-using TVTHeaderHeightDblClickResizeEvent = gui::TEvent<void(TVTHeader* Sender, TPoint& P, gui::TShiftState Shift, bool& Allowed)>;
-using TVTHeaderNotifyEventPlain = gui::TEvent<void(TVTHeader* Sender)>;
-using TVTBeforeColumnWidthTrackingEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column, gui::TShiftState Shift)>;
-using TVTBeforeHeaderHeightTrackingEvent = gui::TEvent<void(TVTHeader* Sender, gui::TShiftState Shift)>;
-using TVTHeaderMouseEvent = gui::TEvent<void(TVTHeader* Sender, gui::TMouseButton Button, gui::TShiftState Shift, int X, int Y)>;
-using TVTHeaderMouseMoveEvent = gui::TEvent<void(TVTHeader* Sender, gui::TShiftState Shift, int X, int Y)>;
-using TVTColumnClickEvent = gui::TEvent<void(TBaseVirtualTree* Sender, TColumnIndex Column, gui::TShiftState Shift)>;
+using TVTHeaderClickEvent = TTreeEvent<void(TVTHeader* Sender, TVTHeaderHitInfo& HitInfo)>;
+using TVTHeaderNotifyEvent = TTreeEvent<void(TVTHeader* Sender, TColumnIndex Column)>;
+using TVTHeaderDraggedEvent = TTreeEvent<void(TVTHeader* Sender, TColumnIndex Column, int OldPosition)>;
+using TVTHeaderDraggedOutEvent = TTreeEvent<void(TVTHeader* Sender, TColumnIndex Column, TPoint DropPosition)>;
+using TVTHeaderDraggingEvent = TTreeEvent<void(TVTHeader* Sender, TColumnIndex Column, bool& Allowed)>;
+using TVTHeaderPaintEvent = TTreeEvent<void(TVTHeader* Sender, gui::TCanvas* HeaderCanvas, TVirtualTreeColumn* Column, TRect R, bool Hover, bool Pressed, TVTDropMarkMode DropMark)>;
+using TVTHeaderPaintQueryElementsEvent = TTreeEvent<void(TVTHeader* Sender, THeaderPaintInfo& PaintInfo, THeaderPaintElements& Elements)>;
+using TVTAdvancedHeaderPaintEvent = TTreeEvent<void(TVTHeader* Sender, THeaderPaintInfo& PaintInfo, THeaderPaintElements Elements)>;
+using TVTHeaderHeightTrackingEvent = TTreeEvent<void(TVTHeader* Sender, TPoint& P, gui::TShiftState Shift, bool& Allowed)>;
+using TVTHeaderHeightDblClickResizeEvent = TTreeEvent<void(TVTHeader* Sender, TPoint& P, gui::TShiftState Shift, bool& Allowed)>;
+using TVTHeaderNotifyEventPlain = TTreeEvent<void(TVTHeader* Sender)>;
+using TVTBeforeColumnWidthTrackingEvent = TTreeEvent<void(TVTHeader* Sender, TColumnIndex Column, gui::TShiftState Shift)>;
+using TVTBeforeHeaderHeightTrackingEvent = TTreeEvent<void(TVTHeader* Sender, gui::TShiftState Shift)>;
+using TVTHeaderMouseEvent = TTreeEvent<void(TVTHeader* Sender, gui::TMouseButton Button, gui::TShiftState Shift, int X, int Y)>;
+using TVTHeaderMouseMoveEvent = TTreeEvent<void(TVTHeader* Sender, gui::TShiftState Shift, int X, int Y)>;
+using TVTColumnClickEvent = TTreeEvent<void(TBaseVirtualTree* Sender, TColumnIndex Column, gui::TShiftState Shift)>;
 using TVTColumnDblClickEvent = TVTColumnClickEvent;
-using TVTColumnWidthDblClickResizeEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column, gui::TShiftState Shift, TPoint P, bool& Allowed)>;
-using TVTColumnWidthTrackingEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column, gui::TShiftState Shift, TPoint& TrackPoint, TPoint P, bool& Allowed)>;
-using TVTBeforeAutoFitColumnsEvent = gui::TEvent<void(TVTHeader* Sender, TSmartAutoFitType& SmartAutoFitType)>;
-using TVTBeforeAutoFitColumnEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column, TSmartAutoFitType& SmartAutoFitType, bool& Allowed)>;
-using TVTAfterAutoFitColumnEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column)>;
-using TVTAfterAutoFitColumnsEvent = gui::TEvent<void(TVTHeader* Sender)>;
-using TVTBeforeGetMaxColumnWidthEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column, bool& UseSmartColumnWidth)>;
-using TVTAfterGetMaxColumnWidthEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column, int& MaxWidth)>;
-using TVTCanSplitterResizeColumnEvent = gui::TEvent<void(TVTHeader* Sender, TPoint P, TColumnIndex Column, bool& Allowed)>;
-using TVTGetHeaderCursorEvent = gui::TEvent<void(TVTHeader* Sender, win::HCURSOR& Cursor)>;
+using TVTColumnWidthDblClickResizeEvent = TTreeEvent<void(TVTHeader* Sender, TColumnIndex Column, gui::TShiftState Shift, TPoint P, bool& Allowed)>;
+using TVTColumnWidthTrackingEvent = TTreeEvent<void(TVTHeader* Sender, TColumnIndex Column, gui::TShiftState Shift, TPoint& TrackPoint, TPoint P, bool& Allowed)>;
+using TVTBeforeAutoFitColumnsEvent = TTreeEvent<void(TVTHeader* Sender, TSmartAutoFitType& SmartAutoFitType)>;
+using TVTBeforeAutoFitColumnEvent = TTreeEvent<void(TVTHeader* Sender, TColumnIndex Column, TSmartAutoFitType& SmartAutoFitType, bool& Allowed)>;
+using TVTAfterAutoFitColumnEvent = TTreeEvent<void(TVTHeader* Sender, TColumnIndex Column)>;
+using TVTAfterAutoFitColumnsEvent = TTreeEvent<void(TVTHeader* Sender)>;
+using TVTBeforeGetMaxColumnWidthEvent = TTreeEvent<void(TVTHeader* Sender, TColumnIndex Column, bool& UseSmartColumnWidth)>;
+using TVTAfterGetMaxColumnWidthEvent = TTreeEvent<void(TVTHeader* Sender, TColumnIndex Column, int& MaxWidth)>;
+using TVTCanSplitterResizeColumnEvent = TTreeEvent<void(TVTHeader* Sender, TPoint P, TColumnIndex Column, bool& Allowed)>;
+using TVTGetHeaderCursorEvent = TTreeEvent<void(TVTHeader* Sender, win::HCURSOR& Cursor)>;
 
 // Interaction.
-using TVTFocusChangingEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode OldNode, PVirtualNode NewNode, TColumnIndex OldColumn, TColumnIndex NewColumn, bool& Allowed)>;
-using TVTFocusChangeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column)>;
-using TVTHotNodeChangeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode OldNode, PVirtualNode NewNode)>;
-using TVTIncrementalSearchEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, const std::u16string& SearchText, int& Result)>;
-using TVTKeyActionEvent = gui::TEvent<void(TBaseVirtualTree* Sender, win::WORD& CharCode, gui::TShiftState& Shift, bool& DoDefault)>;
-using TVTGetCursorEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCursor& Cursor)>;
-using TVTPopupEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TPoint P, bool& AskParent, gui::TPopupMenu*& PopupMenu)>;
-using TVTHelpContextEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, int& HelpContext)>;
-using TVTScrollEvent = gui::TEvent<void(TBaseVirtualTree* Sender, int DeltaX, int DeltaY)>;
-using TVTScrollbarShowEvent = gui::TEvent<void(TBaseVirtualTree* Sender, int Bar, bool Show)>;
-using TVTNodeHeightTrackingEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, gui::TShiftState Shift, TPoint& TrackPoint, TPoint P, bool& Allowed)>;
-using TVTNodeHeightDblClickResizeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, gui::TShiftState Shift, TPoint P, bool& Allowed)>;
-using TVTCreateEditorEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, win::ComPtr<IVTEditLink>& EditLink)>;
-using TVTEditChangingEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, bool& Allowed)>;
-using TVTEditChangeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column)>;
-using TVTEditCancelEvent = gui::TEvent<void(TBaseVirtualTree* Sender, TColumnIndex Column)>;
+using TVTFocusChangingEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode OldNode, PVirtualNode NewNode, TColumnIndex OldColumn, TColumnIndex NewColumn, bool& Allowed)>;
+using TVTFocusChangeEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column)>;
+using TVTHotNodeChangeEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode OldNode, PVirtualNode NewNode)>;
+using TVTIncrementalSearchEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, const std::u16string& SearchText, int& Result)>;
+using TVTKeyActionEvent = TTreeEvent<void(TBaseVirtualTree* Sender, win::WORD& CharCode, gui::TShiftState& Shift, bool& DoDefault)>;
+using TVTGetCursorEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCursor& Cursor)>;
+using TVTPopupEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TPoint P, bool& AskParent, gui::TPopupMenu*& PopupMenu)>;
+using TVTHelpContextEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, int& HelpContext)>;
+using TVTScrollEvent = TTreeEvent<void(TBaseVirtualTree* Sender, int DeltaX, int DeltaY)>;
+using TVTScrollbarShowEvent = TTreeEvent<void(TBaseVirtualTree* Sender, int Bar, bool Show)>;
+using TVTNodeHeightTrackingEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, gui::TShiftState Shift, TPoint& TrackPoint, TPoint P, bool& Allowed)>;
+using TVTNodeHeightDblClickResizeEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, gui::TShiftState Shift, TPoint P, bool& Allowed)>;
+using TVTCreateEditorEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, win::ComPtr<IVTEditLink>& EditLink)>;
+using TVTEditChangingEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, bool& Allowed)>;
+using TVTEditChangeEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column)>;
+using TVTEditCancelEvent = TTreeEvent<void(TBaseVirtualTree* Sender, TColumnIndex Column)>;
 
 // Data transfer.
-using TVTCreateDataObjectEvent = gui::TEvent<void(TBaseVirtualTree* Sender, win::IDataObject*& IDataObject)>;
-using TVTCreateDragManagerEvent = gui::TEvent<void(TBaseVirtualTree* Sender, TVTDragManager*& DragManager)>;
-using TVTDragAllowedEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, bool& Allowed)>;
-using TVTDragOverEvent = gui::TEvent<void(TBaseVirtualTree* Sender, TObject* Source, gui::TShiftState Shift, TDragState State, TPoint Pt, TDropMode Mode, uint32_t& Effect, bool& Accept)>;
-using TVTDragDropEvent = gui::TEvent<void(TBaseVirtualTree* Sender, TObject* Source, win::IDataObject* DataObject, const std::vector<win::WORD>& Formats, gui::TShiftState Shift, TPoint Pt, uint32_t& Effect, TDropMode Mode)>;
-using TVTRenderOLEDataEvent = gui::TEvent<void(TBaseVirtualTree* Sender, const win::FORMATETC& FormatEtcIn, win::STGMEDIUM& Medium, bool ForClipboard, win::HRESULT& Result)>;
-using TVTGetUserClipboardFormatsEvent = gui::TEvent<void(TBaseVirtualTree* Sender, std::vector<win::FORMATETC>& Formats)>;
+using TVTCreateDataObjectEvent = TTreeEvent<void(TBaseVirtualTree* Sender, win::IDataObject*& IDataObject)>;
+using TVTCreateDragManagerEvent = TTreeEvent<void(TBaseVirtualTree* Sender, TVTDragManager*& DragManager)>;
+using TVTDragAllowedEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, bool& Allowed)>;
+using TVTDragOverEvent = TTreeEvent<void(TBaseVirtualTree* Sender, TObject* Source, gui::TShiftState Shift, TDragState State, TPoint Pt, TDropMode Mode, uint32_t& Effect, bool& Accept)>;
+using TVTDragDropEvent = TTreeEvent<void(TBaseVirtualTree* Sender, TObject* Source, win::IDataObject* DataObject, const std::vector<win::WORD>& Formats, gui::TShiftState Shift, TPoint Pt, uint32_t& Effect, TDropMode Mode)>;
+using TVTRenderOLEDataEvent = TTreeEvent<void(TBaseVirtualTree* Sender, const win::FORMATETC& FormatEtcIn, win::STGMEDIUM& Medium, bool ForClipboard, win::HRESULT& Result)>;
+using TVTGetUserClipboardFormatsEvent = TTreeEvent<void(TBaseVirtualTree* Sender, std::vector<win::FORMATETC>& Formats)>;
 
 // String tree.
-using TVSTGetTextEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TVSTTextType TextType, std::u16string& CellText)>;
-using TVSTGetHintEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TVTTooltipLineBreakStyle& LineBreakStyle, std::u16string& HintText)>;
-using TVTPaintText = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex Column, TVSTTextType TextType)>;
-using TVSTNewTextEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, std::u16string NewText)>;
-using TVSTShortenStringEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex Column, const std::u16string& S, int TextSpace, std::u16string& Result, bool& Done)>;
-using TVTMeasureTextEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex Column, const std::u16string& Text, int& Extent)>;
-using TVTDrawTextEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex Column, const std::u16string& Text, const TRect& CellRect, bool& DefaultDraw)>;
-using TVTTreeExportEvent = gui::TEvent<void(TBaseVirtualTree* Sender, TVTExportType aExportType)>;
-using TVTColumnExportEvent = gui::TEvent<void(TBaseVirtualTree* Sender, TVTExportType aExportType, TVirtualTreeColumn* Column)>;
-using TVTNodeExportEvent = gui::TEvent<bool(TBaseVirtualTree* Sender, TVTExportType aExportType, PVirtualNode Node)>;
+using TVSTGetTextEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TVSTTextType TextType, std::u16string& CellText)>;
+using TVSTGetHintEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TVTTooltipLineBreakStyle& LineBreakStyle, std::u16string& HintText)>;
+using TVTPaintText = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex Column, TVSTTextType TextType)>;
+using TVSTNewTextEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, std::u16string NewText)>;
+using TVSTShortenStringEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex Column, const std::u16string& S, int TextSpace, std::u16string& Result, bool& Done)>;
+using TVTMeasureTextEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex Column, const std::u16string& Text, int& Extent)>;
+using TVTDrawTextEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex Column, const std::u16string& Text, const TRect& CellRect, bool& DefaultDraw)>;
+using TVTTreeExportEvent = TTreeEvent<void(TBaseVirtualTree* Sender, TVTExportType aExportType)>;
+using TVTColumnExportEvent = TTreeEvent<void(TBaseVirtualTree* Sender, TVTExportType aExportType, TVirtualTreeColumn* Column)>;
+using TVTNodeExportEvent = TTreeEvent<bool(TBaseVirtualTree* Sender, TVTExportType aExportType, PVirtualNode Node)>;
 // The draw tree's hint size.
-using TVTGetHintSizeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TRect& R)>;
-using TVTDrawNodeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, const TVTPaintInfo& PaintInfo)>;
-using TVTGetNodeWidthEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* HintCanvas, PVirtualNode Node, TColumnIndex Column, int& NodeWidth)>;
-using TVTGetCellContentMarginEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* HintCanvas, PVirtualNode Node, TColumnIndex Column, int CellContentMarginType, TPoint& CellContentMargin)>;
-using TVTDrawHintEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* HintCanvas, PVirtualNode Node, TRect R, TColumnIndex Column)>;
+using TVTGetHintSizeEvent = TTreeEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TRect& R)>;
+using TVTDrawNodeEvent = TTreeEvent<void(TBaseVirtualTree* Sender, const TVTPaintInfo& PaintInfo)>;
+using TVTGetNodeWidthEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* HintCanvas, PVirtualNode Node, TColumnIndex Column, int& NodeWidth)>;
+using TVTGetCellContentMarginEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* HintCanvas, PVirtualNode Node, TColumnIndex Column, int CellContentMarginType, TPoint& CellContentMargin)>;
+using TVTDrawHintEvent = TTreeEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* HintCanvas, PVirtualNode Node, TRect R, TColumnIndex Column)>;
 
 // Inherited control events kept published.
 using TContextPopupEvent = gui::TContextPopupEvent;

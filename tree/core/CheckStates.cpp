@@ -36,12 +36,14 @@ void TBaseVirtualTree::DoChecked(PVirtualNode Node) {
 }
 
 void TBaseVirtualTree::DoCheckClick(PVirtualNode Node, TCheckState NewCheckState) {
-  if (ApplyCheckState(Node, NewCheckState)) DoChecked(Node);
+  // OnChecking's and OnInitNode's handlers may remove the node: a removed one is not reported.
+  if (ApplyCheckState(Node, NewCheckState) && !IsRemoved(Node)) DoChecked(Node);
 }
 
 void TBaseVirtualTree::SetNodeCheckState(PVirtualNode Node, TCheckState Value) {
+  TCallScope call(*this);
   if (Node->CheckState == Value || Node->Flags.Contains(nfDisabled)) return;
-  if (DoChecking(Node, Value)) DoCheckClick(Node, Value);
+  if (DoChecking(Node, Value) && !IsRemoved(Node)) DoCheckClick(Node, Value);
 }
 
 void TBaseVirtualTree::SetNodeCheckType(PVirtualNode Node, TCheckType Value) {
@@ -70,7 +72,7 @@ bool TBaseVirtualTree::ApplyCheckState(PVirtualNode Node, TCheckState Value) {
     if (Node->CheckType == ctTriStateCheckBox && tracking && (Value == csCheckedNormal || Value == csUncheckedNormal) &&
         Node->FirstChild) {
       bool anyChecked = false, anyUnchecked = false, anyMixed = false;
-      for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling) {
+      for (PVirtualNode child = Node->FirstChild; child; child = NextLiveSibling(child)) {
         if (!IsCheckBox(child->CheckType)) continue;
         ApplyCheckState(child, Value);
         if (child->CheckState == csMixedNormal) anyMixed = true;
@@ -114,7 +116,7 @@ void TBaseVirtualTree::PropagateCheckToParent(PVirtualNode Node, TCheckState New
   }
   TCheckState state = checked == 0 && !mixed ? csUncheckedNormal : checked < counted ? csMixedNormal : csCheckedNormal;
   // Applying the state propagates further up by itself.
-  if (DoChecking(parent, state)) DoCheckClick(parent, state);
+  if (DoChecking(parent, state) && !IsRemoved(parent)) DoCheckClick(parent, state);
 }
 
 }  // namespace vt

@@ -62,7 +62,9 @@ void TBaseVirtualTree::HandleIncrementalSearch(win::WORD CharCode) {
     // it, unless the current node also starts with the doubled letter.
     const bool repeated = FSearchBuffer.size() == 1 && !backspace && FSearchBuffer[0] == ch &&
                           (!start || DoIncrementalSearch(start, FSearchBuffer + ch) != 0);
-    if (FSearchBuffer.empty() || !start || repeated || backspace) {
+    // A handler that removes the node it is asked about ends the search: the walk's links went with it.
+    if (start && IsRemoved(start)) start = nullptr;
+    else if (FSearchBuffer.empty() || !start || repeated || backspace) {
       PVirtualNode next = start ? walk.Step(start) : nullptr;
       start = next ? next : walk.Wrap();
     }
@@ -78,7 +80,12 @@ void TBaseVirtualTree::HandleIncrementalSearch(win::WORD CharCode) {
       // One wrap at most: the walk returns to its start unless that start left the walk.
       bool wrapped = false;
       while (true) {
-        if (DoIncrementalSearch(start, text) == 0) {
+        const bool match = DoIncrementalSearch(start, text) == 0;
+        if (IsRemoved(start)) {
+          start = nullptr;
+          break;
+        }
+        if (match) {
           found = true;
           break;
         }

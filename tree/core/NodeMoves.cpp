@@ -8,6 +8,7 @@ namespace vt {
 using namespace gui;
 
 void TBaseVirtualTree::MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTNodeAttachMode Mode, bool ChildrenOnly) {
+  TCallScope call(*this);
   if (!Source || Source == FRoot || Mode == amNoWhere) return;
   TreeAssert(OwnerTreeOfNode(Source) == this, "The source tree must contain the source node.");
   if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
@@ -29,6 +30,8 @@ void TBaseVirtualTree::MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTN
   else if (Target->Flags.Contains(nfHasChildren) && Target->ChildCount == 0) targetTree->InitChildren(Target);
 
   const bool allowed = DoNodeMoving(Source, Target == targetTree->FRoot ? nullptr : Target);
+  // The handlers may have removed either end.
+  if (IsRemoved(Source) || IsRemoved(Target)) return;
   if (allowed && targetTree == this) {
     InterruptValidation();
     if (NodeHasAncestor(Target, Source)) vt::RaiseTreeError(hcTFWrongMoveError);
@@ -41,6 +44,7 @@ void TBaseVirtualTree::MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTN
       // amAddChildFirst so that they keep their order.
       const bool fromLast = Mode == amAddChildFirst;
       while (PVirtualNode child = fromLast ? Source->LastChild : Source->FirstChild) {
+        if (IsRemoved(Target)) break;
         InternalDisconnectNode(child, true, false);
         InternalConnectNode(child, Target, this, Mode);
         DoNodeMoved(child);

@@ -22,7 +22,8 @@ void TBaseVirtualTree::AdjustTotalCount(PVirtualNode Node, int64_t Value, bool R
   if (difference == 0) return;
   for (PVirtualNode run = Node;; run = run->Parent) {
     run->TotalCount = uint32_t(int64_t(run->TotalCount) + difference);
-    if (run == FRoot) break;
+    // A removed node's parent links lead into the tree it left.
+    if (run == FRoot || IsRemoved(run)) break;
   }
 }
 
@@ -33,7 +34,7 @@ void TBaseVirtualTree::AdjustTotalHeight(PVirtualNode Node, int64_t Value, bool 
   if (difference == 0) return;
   for (PVirtualNode run = Node;; run = run->Parent) {
     run->TotalHeight = uint32_t(int64_t(run->TotalHeight) + difference);
-    if (run == FRoot || !IsEffectivelyVisible(run) || !run->Parent->Flags.Contains(nfExpanded)) break;
+    if (run == FRoot || IsRemoved(run) || !IsEffectivelyVisible(run) || !run->Parent->Flags.Contains(nfExpanded)) break;
   }
 }
 

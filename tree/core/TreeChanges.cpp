@@ -64,6 +64,8 @@ void TBaseVirtualTree::EndTreeUpdate() {
 }
 
 void TBaseVirtualTree::ReportChange(PVirtualNode Node) {
+  // A node that left the tree changes nothing in it (OnFreeNode's handlers still use it).
+  if (Node && IsRemoved(Node)) return;
   DeferChangeEvent(Node, crIgnore);
   if (FUpdateCount > 0) return;
   if (FChangeDelay == 0 || FStates.Contains(tsSynchMode)) DoChangeEvent(Node);
@@ -71,6 +73,7 @@ void TBaseVirtualTree::ReportChange(PVirtualNode Node) {
 }
 
 void TBaseVirtualTree::ReportStructureChange(PVirtualNode Node, TChangeReason Reason) {
+  if (Node && IsRemoved(Node)) return;
   DeferStructureChange(Node, Reason);
   if (FUpdateCount > 0) return;
   if (FChangeDelay == 0 || FStates.Contains(tsSynchMode)) DoStructureChange(Node, Reason);

@@ -185,6 +185,7 @@ void TBaseVirtualTree::SetNodeExpanded(PVirtualNode Node, bool Value) {
 // subtree's last visible node (in plain order: with children above, the last row's own
 // children would come after it and be skipped).
 void TBaseVirtualTree::FullCollapse(PVirtualNode Node) {
+  TCallScope call(*this);
   if (FRoot->TotalCount < 2) return;
   if (Node == FRoot) Node = nullptr;
   const bool entered = !FStates.Contains(tsCollapsing);
@@ -197,9 +198,10 @@ void TBaseVirtualTree::FullCollapse(PVirtualNode Node) {
     for (PVirtualNode run = GetLastVisibleNodeNoInit(Node, false); run && run != Node;) {
       const PVirtualNode previous = GetPreviousNodeNoInit(run);
       collapse(run);
-      run = previous;
+      // Handlers may have removed the next node of the walk, or the subtree.
+      run = previous && IsRemoved(previous) ? nullptr : previous;
     }
-    if (Node) collapse(Node);
+    if (Node && !IsRemoved(Node)) collapse(Node);
   } catch (...) {
     EndTreeUpdate();
     if (entered) DoStateChange({}, {tsCollapsing});
@@ -211,6 +213,7 @@ void TBaseVirtualTree::FullCollapse(PVirtualNode Node) {
 
 // Every node of the subtree in tree order, children made on the way; leaves are asked too.
 void TBaseVirtualTree::FullExpand(PVirtualNode Node) {
+  TCallScope call(*this);
   if (FRoot->TotalCount < 2) return;
   if (Node == FRoot) Node = nullptr;
   PVirtualNode stop = nullptr;
@@ -221,6 +224,7 @@ void TBaseVirtualTree::FullExpand(PVirtualNode Node) {
   try {
     for (PVirtualNode run = Node ? Initialized(Node) : GetFirstNode(false); run && run != stop; run = GetNextNode(run)) {
       if (!run->Flags.Contains(nfExpanded)) ToggleNodeExpansion(run);
+      if (IsRemoved(run)) break;  // its links went with it
     }
   } catch (...) {
     EndTreeUpdate();
@@ -232,8 +236,10 @@ void TBaseVirtualTree::FullExpand(PVirtualNode Node) {
 }
 
 void TBaseVirtualTree::ToggleNodeExpansion(PVirtualNode Node) {
+  TCallScope call(*this);
   TreeAssert(Node != nullptr, "Node must not be nil.");
-  if (Node == FRoot || Node->Flags.Contains(nfToggleInProgress) || Node->Flags.Contains(nfBeingDeleted)) return;
+  if (Node == FRoot || Node->Flags.Contains(nfToggleInProgress) || Node->Flags.Contains(nfBeingDeleted) || IsRemoved(Node))
+    return;
   const bool entered = !FStates.Contains(tsToggling);
   DoStateChange({tsToggling});
   Node->Flags.Include(nfToggleInProgress);
@@ -268,7 +274,8 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
   };
   bool fullRepaint = false;
   if (Node->Flags.Contains(nfExpanded)) {
-    if (!DoCollapsing(Node)) return;
+    // Each handler may remove the node: the toggle ends with it.
+    if (!DoCollapsing(Node) || IsRemoved(Node)) return;
     G.CH = int(Node->TotalHeight) - G.H;
     if (canAnimate && !FStates.Contains(tsCollapsing)) {
       measure();
@@ -284,14 +291,17 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
     FVisibleCount -= shown;
     Node->Flags.Exclude(nfExpanded);
     DoCollapsed(Node);
+    if (IsRemoved(Node)) return;
     if (options->AutoOptions().Contains(toAutoFreeOnCollapse) && Node->ChildCount > 0) {
       RemoveChildren(Node, false);
       Node->Flags.Include(nfHasChildren);
     }
   } else {
-    if (!DoExpanding(Node)) return;
+    if (!DoExpanding(Node) || IsRemoved(Node)) return;
     if (!Node->Flags.Contains(nfInitialized)) InitNode(Node);
+    if (IsRemoved(Node)) return;
     if (Node->Flags.Contains(nfHasChildren) && Node->ChildCount == 0) InitChildren(Node);
+    if (IsRemoved(Node)) return;
     if (Node->ChildCount > 0) {
       for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling)
         if (IsEffectivelyVisible(child)) G.CH += int(child->TotalHeight);
@@ -313,6 +323,7 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
       AdjustTotalHeight(Node, G.CH, true);
       if (InVisibleWalk(Node)) FVisibleCount += CountVisibleChildren(Node);
       DoExpanded(Node);
+      if (IsRemoved(Node)) return;
     }
   }
 

@@ -36,6 +36,8 @@ void TBaseVirtualTree::DoFocusNode(PVirtualNode Node, bool Ask) {
       else
         InvalidateNode(FFocusedNode);
     }
+    // The handlers may have removed the node meant to get the focus.
+    if (Node && IsRemoved(Node)) return;
     FFocusedNode = Node;
   }
   if (FFocusedNode) {
@@ -55,6 +57,7 @@ void TBaseVirtualTree::DoFocusNode(PVirtualNode Node, bool Ask) {
 }
 
 void TBaseVirtualTree::SetFocusedNode(PVirtualNode Node) {
+  TCallScope call(*this);
   if (Node == FRoot) Node = nullptr;  // as DoFocusNode takes it, so that the change is reported
   const bool differs = Node != FFocusedNode;
   DoFocusNode(Node, true);

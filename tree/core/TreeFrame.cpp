@@ -69,6 +69,9 @@ TBaseVirtualTree::~TBaseVirtualTree() {
   if (FDragManager) FDragManager->OwnerDestroyed();
   FClipboardFormats.reset();
   RemoveAllNodes();
+  // A tree deleted inside its own call leaves no record behind.
+  FCallDepth = 0;
+  FreeDeferredNodes();
   FDragImage.reset();
   FColors.reset();
   FBackground.reset();
@@ -81,6 +84,7 @@ TBaseVirtualTree::~TBaseVirtualTree() {
   FHeader.reset();
   FreeNodeRecord(FRoot);
   FRoot = nullptr;
+  *FAlive = false;
 }
 
 TVTHeader* TBaseVirtualTree::Header() const {
@@ -111,10 +115,22 @@ void TBaseVirtualTree::RaiseTreeError(std::string_view Message, int HelpContext)
 
 // --- States ---
 
+// A change is weighed against the states the changes being reported lead to: what a handler
+// does may ask for the same change again (removing nodes invalidates the cache), which is then
+// no change to report.
 void TBaseVirtualTree::DoStateChange(TVirtualTreeStates Enter, TVirtualTreeStates Leave) {
   if (OnStateChange) {
-    const TVirtualTreeStates entered = Enter - FStates, left = FStates * Leave;
-    if (!entered.Empty() || !left.Empty()) OnStateChange(this, Enter, Leave);
+    const TVirtualTreeStates coming = (FStates + FReportedEnter) - FReportedLeave;
+    const TVirtualTreeStates entered = Enter - coming, left = coming * Leave;
+    if (!entered.Empty() || !left.Empty()) {
+      struct TReporting {
+        TVirtualTreeStates &EnterField, &LeaveField, OldEnter, OldLeave;
+        ~TReporting() { EnterField = OldEnter, LeaveField = OldLeave; }
+      } reporting{FReportedEnter, FReportedLeave, FReportedEnter, FReportedLeave};
+      FReportedEnter = (FReportedEnter - Leave) + Enter;
+      FReportedLeave = (FReportedLeave - Enter) + Leave;
+      OnStateChange(this, Enter, Leave);
+    }
   }
   FStates = (FStates + Enter) - Leave;
 }
@@ -178,6 +194,8 @@ void TBaseVirtualTree::RedrawWithFrame() {
 // The header sees every message while it tracks, and the rest once the tree's own drag
 // handling has passed on them; it never sees one message twice.
 void TBaseVirtualTree::WndProc(TMessage& Message) {
+  // Nodes removed while the message runs stay allocated until it returns.
+  TCallScope call(*this);
   // Messages during construction come before the header exists (and before a descendant
   // could name its class).
   TVTHeader* header = FHeader.get();

@@ -50,7 +50,6 @@ PVirtualNode TBaseVirtualTree::MakeNewNode() {
 
 void TBaseVirtualTree::FreeNodeRecord(PVirtualNode Node) {
   if (!Node) return;
-  if (!FDragSelection.empty()) std::erase(FDragSelection, Node);
   FFreedRecordBytes += NodeRecordSize(Node == FRoot);
   Node->~TVirtualNode();
   ::operator delete(Node);
@@ -97,8 +96,17 @@ void TBaseVirtualTree::DoGetNodeDataSize(int& Size) {
   OnGetNodeDataSize(this, Size);
 }
 
-// Forgets the node everywhere the tree keeps it, tells OnFreeNode and frees the record.
+// Forgets the node everywhere the tree keeps it at once; OnFreeNode and the record's freeing
+// wait while a call of the tree runs, whose frames may still hold the node.
 void TBaseVirtualTree::DoFreeNode(PVirtualNode Node) {
+  if (IsRemoved(Node)) return;  // a handler removed it while its removal ran
+  Node->Flags.Include(nfRemoved);
+  ForgetNode(Node);
+  FDeferredFrees.push_back(Node);
+  if (FCallDepth == 0) FreeDeferredNodes();
+}
+
+void TBaseVirtualTree::ForgetNode(PVirtualNode Node) {
   // The edit link writes into the node it was bound to: an edit that the focus change did not
   // end goes without a word.
   if (Node == FFocusedNode && FStates.Contains(tsEditing) && !IsDestroying()) DoCancelEdit();
@@ -117,11 +125,60 @@ void TBaseVirtualTree::DoFreeNode(PVirtualNode Node) {
   // A drag may still be over it: the drop, the drag-over and the auto-expand timer read these.
   if (Node == FDropTargetNode) FDropTargetNode = nullptr;
   if (Node == FLastLibDragTarget) FLastLibDragTarget = nullptr;
+  if (!FDragSelection.empty()) std::erase(FDragSelection, Node);
+  // Removal takes a node out of the selection first; this catches one selected again by a
+  // handler. A tree being destroyed drops its selection whole.
+  if (Node->Flags.Contains(nfSelected) && !IsDestroying()) {
+    InternalRemoveFromSelection(Node);
+    PackSelection();
+  }
   ForgetHintNode(Node);
   for (PVirtualNode* watched : FWatchedNodes)
     if (*watched == Node) *watched = nullptr;
+}
+
+void TBaseVirtualTree::ReleaseNode(PVirtualNode Node) {
+  // Handlers may have handed the removed node back to the tree (focus, selection, anchor).
+  ForgetNode(Node);
   if (Node->Flags.Contains(nfInitialized) || Node->Flags.Contains(nfUserDataPreset)) OnFreeNode(this, Node);
+  // A child given to the node in OnFreeNode goes with it.
+  DeleteChildRecords(Node);
   FreeNodeRecord(Node);
+}
+
+// Records being read from a stream hang outside the tree's totals (or below a node whose totals
+// are set when the read ends): a handler cannot take nodes out from under the reader.
+void TBaseVirtualTree::AssertNotReading() const {
+  TreeAssert(FReadBounds.DataEnd == 0, "Nodes cannot be removed while nodes are read from a stream.");
+}
+
+void TBaseVirtualTree::EnterCall() { ++FCallDepth; }
+
+void TBaseVirtualTree::LeaveCall(bool Release) {
+  if (--FCallDepth == 0 && Release) FreeDeferredNodes();
+}
+
+TBaseVirtualTree* TreeOfSender(TVTHeader* Sender) { return Sender ? Sender->Treeview() : nullptr; }
+
+void EnterTreeCall(TBaseVirtualTree* Tree) {
+  if (Tree) Tree->EnterCall();
+}
+
+void LeaveTreeCall(TBaseVirtualTree* Tree) {
+  if (Tree) Tree->LeaveCall(false);
+}
+
+// In removal order, so children hear OnFreeNode before their parents; nodes removed by these
+// handlers join the list and go in the same pass.
+void TBaseVirtualTree::FreeDeferredNodes() {
+  if (FDeferredFrees.empty() || FCallDepth != 0) return;
+  ++FCallDepth;
+  for (size_t i = 0; i < FDeferredFrees.size(); ++i) ReleaseNode(FDeferredFrees[i]);
+  // A large removal's list is not kept for later.
+  if (FDeferredFrees.capacity() > 1024) std::vector<PVirtualNode>().swap(FDeferredFrees);  // `= {}` keeps the capacity
+  else FDeferredFrees.clear();
+  --FCallDepth;
+  GiveBackFreedRecords();
 }
 
 // --- Access ---
@@ -179,9 +236,9 @@ bool TBaseVirtualTree::IsFullyVisible(PVirtualNode Node) const {
 
 bool TBaseVirtualTree::InVisibleWalk(PVirtualNode Node) const {
   if (Node == FRoot) return true;
-  if (!IsEffectivelyVisible(Node)) return false;
+  if (!IsEffectivelyVisible(Node) || IsRemoved(Node)) return false;
   for (PVirtualNode p = Node->Parent; p != FRoot; p = p->Parent)
-    if (!p->Flags.Contains(nfExpanded) || !IsEffectivelyVisible(p)) return false;
+    if (!p->Flags.Contains(nfExpanded) || !IsEffectivelyVisible(p) || IsRemoved(p)) return false;
   return true;
 }
 
@@ -201,7 +258,8 @@ int TBaseVirtualTree::CountLevelDifference(PVirtualNode Node1, PVirtualNode Node
 // The node's row, as far as it is in view order; the whole client area for a node that is
 // not initialised (measuring would initialise it).
 TRect TBaseVirtualTree::InvalidateNode(PVirtualNode Node) {
-  if (!Node || Node == FRoot || FUpdateCount != 0 || !HandleAllocated()) return {};
+  // A removed node has no row; its removal invalidated what it showed.
+  if (!Node || Node == FRoot || IsRemoved(Node) || FUpdateCount != 0 || !HandleAllocated()) return {};
   if (!Node->Flags.Contains(nfInitialized)) {
     win::InvalidateRect(Handle(), nullptr, win::FALSE);
     return ClientRect();
@@ -217,7 +275,7 @@ void TBaseVirtualTree::InvalidateToBottom(PVirtualNode Node) {
     win::InvalidateRect(Handle(), nullptr, win::FALSE);
     return;
   }
-  if (!Node->Flags.Contains(nfInitialized) || !IsEffectivelyVisible(Node)) return;
+  if (!Node->Flags.Contains(nfInitialized) || !IsEffectivelyVisible(Node) || IsRemoved(Node)) return;
   const TRect client = ClientRect();
   TRect band = GetNodeDisplayRect(Node, NoColumn, false);
   if (win::IsRectEmpty(&band) || band.top >= client.bottom) return;
@@ -231,6 +289,7 @@ void TBaseVirtualTree::InvalidateToBottom(PVirtualNode Node) {
 // --- Creation ---
 
 void TBaseVirtualTree::SetNodeChildCount(PVirtualNode Node, uint32_t NewChildCount) {
+  TCallScope call(*this);
   if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
   if (!Node) Node = FRoot;
   if (NewChildCount == 0) return RemoveChildren(Node);
@@ -302,6 +361,7 @@ void TBaseVirtualTree::SetNodeDataSize(int Value) {
 }
 
 PVirtualNode TBaseVirtualTree::AddChildNode(PVirtualNode Parent, void* UserData) {
+  TCallScope call(*this);
   if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return nullptr;
   // The data must fit before anything is added: a refused call leaves the tree unchanged.
   ResolveNodeDataSize();
@@ -415,6 +475,8 @@ void TBaseVirtualTree::InternalDisconnectNode(PVirtualNode Node, bool KeepFocus,
     const TColumnIndex column = FFocusedColumn;
     DoFocusNode(nullptr, false);
     DoFocusChange(Node, column);
+    // Their handlers may have removed it.
+    if (IsRemoved(Node)) return;
   }
   if (Node == FRangeAnchor) ResetRangeAnchor();
   PVirtualNode parent = Node->Parent;
@@ -466,8 +528,18 @@ bool TBaseVirtualTree::DoNodeMoving(PVirtualNode Node, PVirtualNode NewParent) {
 // --- Deletion ---
 
 void TBaseVirtualTree::RemoveNode(PVirtualNode Node, bool Reindex) {
-  if (!Node || Node == FRoot || TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
+  if (!Node || Node == FRoot || IsRemoved(Node) || Node->Flags.Contains(nfRemoving) ||
+      TreeOptionsObject()->MiscOptions().Contains(toReadOnly))
+    return;
   TreeAssert(!FStates.Contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
+  AssertNotReading();
+  TCallScope call(*this);
+  // The events below (structure change, selection, focus) may ask for this removal again.
+  Node->Flags.Include(nfRemoving);
+  struct TRemoving {
+    PVirtualNode Node;
+    ~TRemoving() { Node->Flags.Exclude(nfRemoving); }
+  } removing{Node};
   PVirtualNode parent = Node->Parent;
   const bool clearing = parent->Flags.Contains(nfChildrenClearing);
   if (!clearing) ReportStructureChange(parent == FRoot ? nullptr : parent, crChildDeleted);
@@ -487,6 +559,8 @@ void TBaseVirtualTree::RemoveNode(PVirtualNode Node, bool Reindex) {
       if (!synch) FStates.Exclude(tsSynchMode);
     }
   }
+  // The selection's events may have removed it (or a parent) already.
+  if (IsRemoved(Node)) return;
   InvalidateToBottom(parent);
   if (FStates.Contains(tsHint)) {
     Application->CancelHint();
@@ -497,6 +571,7 @@ void TBaseVirtualTree::RemoveNode(PVirtualNode Node, bool Reindex) {
   FPositionCache.clear();
   FStartIndex = 0;
   RemoveChildren(Node);
+  if (IsRemoved(Node)) return;
   InternalDisconnectNode(Node, false, Reindex);
   DoFreeNode(Node);
   if (clearing) return;
@@ -517,10 +592,12 @@ bool TBaseVirtualTree::RepaintIfScrolled(TPoint Offsets) {
 }
 
 void TBaseVirtualTree::RemoveChildren(PVirtualNode Node, bool ResetHasChildren) {
+  TCallScope call(*this);
   if (!Node) Node = FRoot;
   if (Node->ChildCount == 0 && !Node->FirstChild) return;
   if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly) && !IsDestroying()) return;
   TreeAssert(!FStates.Contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
+  AssertNotReading();
   ++FUpdateCount;
   InterruptValidation();
   const TPoint offsets{FOffsetX, FOffsetY};
@@ -528,6 +605,11 @@ void TBaseVirtualTree::RemoveChildren(PVirtualNode Node, bool ResetHasChildren) 
   Node->Flags.Include(nfChildrenClearing);
   for (PVirtualNode child = Node->LastChild; child;) {
     PVirtualNode previous = child->PrevSibling;
+    // Removed by a handler during an earlier sibling's removal: unlinked and counted already.
+    if (IsRemoved(child)) {
+      child = previous;
+      continue;
+    }
     if (onScreen && IsEffectivelyVisible(child)) --FVisibleCount;
     child->Flags.Include(nfBeingDeleted);
     if (previous) previous->NextSibling = nullptr;
@@ -560,6 +642,7 @@ void TBaseVirtualTree::RemoveChildren(PVirtualNode Node, bool ResetHasChildren) 
 }
 
 void TBaseVirtualTree::RemoveAllNodes() {
+  TCallScope call(*this);
   if (!FRoot) return;
   // A tree being destroyed frees its nodes without further events than OnFreeNode, once the
   // worker has let go of them.
@@ -574,6 +657,7 @@ void TBaseVirtualTree::RemoveAllNodes() {
     return;
   }
   if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
+  AssertNotReading();
   BeginTreeUpdate();
   try {
     InterruptValidation();
@@ -611,6 +695,7 @@ void TBaseVirtualTree::InitNode(PVirtualNode Node) {
   Node->Flags.Include(nfInitialized);
   TVirtualNodeInitStates states;
   DoInitNode(Node->Parent == FRoot ? nullptr : Node->Parent, Node, states);
+  if (IsRemoved(Node)) return;  // its handler removed it
   if (states.Contains(ivsDisabled)) Node->Flags.Include(nfDisabled);
   if (states.Contains(ivsHasChildren)) Node->Flags.Include(nfHasChildren);
   if (states.Contains(ivsSelected)) {
@@ -635,9 +720,10 @@ void TBaseVirtualTree::DoInitNode(PVirtualNode Parent, PVirtualNode Node, TVirtu
 }
 
 void TBaseVirtualTree::InitChildren(PVirtualNode Node) {
-  if (!Node || Node == FRoot || !Node->Flags.Contains(nfHasChildren)) return;
+  if (!Node || Node == FRoot || IsRemoved(Node) || !Node->Flags.Contains(nfHasChildren)) return;
   uint32_t count = Node->ChildCount;
   DoInitChildren(Node, count);
+  if (IsRemoved(Node)) return;
   if (count > 0) {
     SetNodeChildCount(Node, count);
   } else {
@@ -649,39 +735,45 @@ void TBaseVirtualTree::InitChildren(PVirtualNode Node) {
 void TBaseVirtualTree::DoResetNode(PVirtualNode Node) { OnResetNode(this, Node); }
 
 void TBaseVirtualTree::ResetNode(PVirtualNode Node) {
+  TCallScope call(*this);
   DoCancelEdit();
   if (!Node || Node == FRoot) return RemoveAllNodes();
   DoResetNode(Node);
+  if (IsRemoved(Node)) return;
   RemoveChildren(Node);
   Node->Flags -= {nfInitialized, nfCheckUpdating, nfCutCopyMarked, nfBeingDeleted, nfExpanded, nfHasChildren, nfHeightKnown};
   InvalidateNode(Node);
 }
 
 void TBaseVirtualTree::ReinitNode(PVirtualNode Node, bool Recursive) {
-  if (!Node || Node == FRoot) return;
+  TCallScope call(*this);
+  if (!Node || Node == FRoot || IsRemoved(Node)) return;
   Node->Flags -= {nfCheckUpdating, nfCutCopyMarked, nfBeingDeleted, nfHeightKnown};
   InitNode(Node);
-  if (Recursive) ReinitChildren(Node, true);
+  if (Recursive && !IsRemoved(Node)) ReinitChildren(Node, true);
 }
 
 void TBaseVirtualTree::ReinitChildren(PVirtualNode Node, bool Recursive) {
+  TCallScope call(*this);
   if (!Node) Node = FRoot;
   InitChildren(Node);
-  for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling) ReinitNode(child, Recursive);
+  for (PVirtualNode child = Node->FirstChild; child; child = NextLiveSibling(child)) ReinitNode(child, Recursive);
 }
 
 void TBaseVirtualTree::EnsureNodeInitialized(PVirtualNode Node, bool Recursive) {
+  TCallScope call(*this);
   if (!Node) Node = FRoot;
   if (!Node->Flags.Contains(nfInitialized)) InitNode(Node);
-  if (!Recursive) return;
+  if (!Recursive || IsRemoved(Node)) return;
   if (Node->Flags.Contains(nfHasChildren) && Node->ChildCount == 0) InitChildren(Node);
-  for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling) EnsureNodeInitialized(child, true);
+  for (PVirtualNode child = Node->FirstChild; child; child = NextLiveSibling(child)) EnsureNodeInitialized(child, true);
 }
 
 void TBaseVirtualTree::EnsureChildrenInitialized(PVirtualNode Node, bool Recursive) {
+  TCallScope call(*this);
   if (!Node) Node = FRoot;
   if (Node->Flags.Contains(nfHasChildren) && Node->ChildCount == 0) InitChildren(Node);
-  for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling) EnsureNodeInitialized(child, Recursive);
+  for (PVirtualNode child = Node->FirstChild; child; child = NextLiveSibling(child)) EnsureNodeInitialized(child, Recursive);
 }
 
 // --- Heights and hidden children ---

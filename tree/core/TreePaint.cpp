@@ -235,6 +235,7 @@ void TBaseVirtualTree::ComputeVerticalAlignment(PVirtualNode Node, bool HasImage
 
 void TBaseVirtualTree::PaintTreeArea(TCanvas* TargetCanvas, TRect Window, TPoint Target,
                                      TVTCellPaintOptions PaintOptions, TPixelFormat PixelFormat) {
+  TCallScope call(*this);
   if (FStates.Contains(tsPainting)) return;
   TTreeAreaPaint area{TargetCanvas, Window, Target, PaintOptions, TreeOptionsObject()->PaintOptions()};
   area.RowBitmap.SetPixelFormat(RowBitmapFormat(area.Paint, PixelFormat));
@@ -249,7 +250,7 @@ void TBaseVirtualTree::PaintTreeArea(TCanvas* TargetCanvas, TRect Window, TPoint
 
   PrepareTreeAreaPaint(area);
   for (PVirtualNode node = FirstNodeInArea(area); node; node = GetNextVisibleNode(node, true))
-    if (!PaintAreaRow(area, node)) break;
+    if (!PaintAreaRow(area, node) || IsRemoved(node)) break;  // a removal repaints the window
   if (area.TargetRect.top < area.TargetBottom)
     PaintFreeArea(TargetCanvas, Window, Target, area.TargetRect.top, area.TargetBottom, PaintOptions,
                   area.UseBackground, area.FirstPaintedColumn);

@@ -72,7 +72,7 @@ bool TBaseVirtualTree::InternalAddNodesToSelection(std::vector<PVirtualNode>& Ne
     PVirtualNode& node = NewItems[size_t(i)];
     // Forcing skips the constraints, never the check for a node already in the array.
     const bool refused =
-        node->Flags.Contains(nfSelected) ||
+        node->Flags.Contains(nfSelected) || IsRemoved(node) ||
         (!ForceInsert &&
          (node->Flags.Contains(nfDisabled) ||
           (options.Contains(toLevelSelectConstraint) && TColumnIndex(GetNodeLevel(node)) != FLastSelectionLevel) ||
@@ -158,6 +158,7 @@ void TBaseVirtualTree::ResetRangeAnchor() {
 }
 
 void TBaseVirtualTree::UnselectAll() {
+  TCallScope call(*this);
   if (FSelectionLocked || FSelectionCount == 0 || IsDestroying()) return;
   if (FUpdateCount == 0 && HandleAllocated() && FVisibleCount > 0) {
     int met = 0, top = 0;
@@ -244,6 +245,7 @@ void TBaseVirtualTree::ToggleSelectionRange(PVirtualNode StartNode, PVirtualNode
 }
 
 void TBaseVirtualTree::SelectAllNodes(bool VisibleOnly) {
+  TCallScope call(*this);
   if (FSelectionLocked || !TreeOptionsObject()->SelectionOptions().Contains(toMultiSelect)) return;
   ClearTempNodeCache();
   PVirtualNode node = VisibleOnly ? GetFirstVisibleNode() : GetFirstNode(false);
@@ -255,6 +257,7 @@ void TBaseVirtualTree::SelectAllNodes(bool VisibleOnly) {
 }
 
 void TBaseVirtualTree::InvertSelection(bool VisibleOnly) {
+  TCallScope call(*this);
   if (FSelectionLocked || !TreeOptionsObject()->SelectionOptions().Contains(toMultiSelect)) return;
   ClearTempNodeCache();
   bool removed = false;
@@ -277,6 +280,7 @@ void TBaseVirtualTree::InvertSelection(bool VisibleOnly) {
 }
 
 void TBaseVirtualTree::SetNodeSelected(PVirtualNode Node, bool Value) {
+  TCallScope call(*this);
   if (FSelectionLocked || !Node || Node == FRoot || Node->Flags.Contains(nfSelected) == Value) return;
   if (Value) {
     if (FSelectionCount == 0) FRangeAnchor = Node;
@@ -301,6 +305,7 @@ void TBaseVirtualTree::SetNodeSelected(PVirtualNode Node, bool Value) {
 }
 
 void TBaseVirtualTree::DeleteSelectedNodes() {
+  TCallScope call(*this);
   if (FSelectionCount == 0 || TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
   BeginTreeUpdate();
   try {

@@ -96,6 +96,7 @@ static void PutOnClipboard(TBaseVirtualTree& Tree, win::ComPtr<win::IDataObject>
 }
 
 void TBaseVirtualTree::CopyToClipboard() {
+  TCallScope call(*this);
   if (FSelectionCount == 0) return;
   PutOnClipboard(*this, DoCreateDataObject());
   MarkCutCopyNodes();
@@ -104,6 +105,7 @@ void TBaseVirtualTree::CopyToClipboard() {
 }
 
 void TBaseVirtualTree::CutToClipboard() {
+  TCallScope call(*this);
   if (FSelectionCount == 0 || TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
   PutOnClipboard(*this, DoCreateDataObject());
   MarkCutCopyNodes();
@@ -160,6 +162,7 @@ win::HRESULT TBaseVirtualTree::RenderOLEData(const win::FORMATETC& FormatEtcIn, 
 }
 
 bool TBaseVirtualTree::PasteFromClipboard() {
+  TCallScope call(*this);
   if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return false;
   win::ComPtr<win::IDataObject> data;
   if (win::FAILED(win::OleGetClipboard(data.GetAddressOf())) || !data) vt::RaiseTreeError(hcTFClipboardFailed);

@@ -29,6 +29,7 @@ bool TBaseVirtualTree::CanEditNode(PVirtualNode Node, TColumnIndex Column) {
 }
 
 bool TBaseVirtualTree::EditNode(PVirtualNode Node, TColumnIndex Column) {
+  TCallScope call(*this);
   TreeAssert(Node != nullptr, "Node must not be nil.");
   TreeAssert(Column >= NoColumn && Column < Header()->Columns()->Count(),
              "Column must be a valid column index (-1 if no header is shown).");
@@ -38,6 +39,7 @@ bool TBaseVirtualTree::EditNode(PVirtualNode Node, TColumnIndex Column) {
   if (FFocusedNode != Node || !CanEditNode(FFocusedNode, Column)) return false;
   FEditColumn = Column;
   if (!Node->Flags.Contains(nfInitialized)) InitNode(Node);
+  if (IsRemoved(Node)) return false;
   DoEdit();
   return FStates.Contains(tsEditing);
 }
@@ -54,6 +56,12 @@ void TBaseVirtualTree::DoEdit() {
   if (!FEditLink) return;
   DoStateChange({tsEditing}, {tsToggleFocusedSelection, tsClearPending, tsDrawSelPending, tsDrawSelecting,
                               tsMouseCheckPending, tsOLEDragging, tsOLEDragPending, tsScrolling, tsScrollPending});
+  // The handlers of both may have removed the node: its removal took the focus.
+  if (!FFocusedNode) {
+    DoStateChange({}, {tsEditing});
+    FEditLink = nullptr;
+    return;
+  }
   ScrollNodeIntoView(FFocusedNode, TreeOptionsObject()->SelectionOptions().Contains(toCenterScrollIntoView),
                      !TreeOptionsObject()->AutoOptions().Contains(toDisableAutoscrollOnEdit));
   // The link may end the edit from inside these calls (a refusing StartEditing cancels).

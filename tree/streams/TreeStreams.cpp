@@ -67,6 +67,7 @@ struct TDepthStep {
 }  // namespace
 
 void TBaseVirtualTree::SaveToStream(TStream& Stream, PVirtualNode Node) {
+  TCallScope call(*this);
   WriteNodeStreamHeader(Stream, Node ? 1 : FRoot->ChildCount);
   if (Node) {
     WriteNode(Stream, Node);
@@ -126,6 +127,7 @@ void TBaseVirtualTree::LoadTreeFromFile(const std::string& FileName) {
 
 // The stream is read completely before the tree changes, so a damaged one leaves it as it was.
 void TBaseVirtualTree::LoadFromStream(TStream& Stream) {
+  TCallScope call(*this);
   if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
   const TNodeStreamHeader header = ReadNodeStreamHeader(Stream);
   TLoadedNodes loaded(*this);

@@ -207,6 +207,12 @@ struct EventTraits<TEvent<R(Args...)>> : std::true_type {
   using Result = R;
   using Signature = R(Args...);
 };
+// A type that extends an event, other than the event itself.
+template <class T, class = void>
+inline constexpr bool IsEventExtension = false;
+template <class T>
+inline constexpr bool IsEventExtension<T, std::enable_if_t<EventTraits<T>::value>> =
+    !std::is_same_v<T, TEvent<typename EventTraits<T>::Signature>>;
 template <class T>
 inline constexpr bool IsObjectPointer = std::is_pointer_v<T> && std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<T>>>;
 }  // namespace typinfo_detail
@@ -303,6 +309,10 @@ const TTypeInfo* TypeInfo() {
   using U = std::remove_cvref_t<T>;
   if constexpr (std::is_enum_v<U>) {
     return QuorvexTypeInfo(static_cast<U*>(nullptr));
+  } else if constexpr (IsEventExtension<U>) {
+    // A type that extends an event is that event to forms: one record per signature, so a
+    // handler named in a form matches the property it is assigned to.
+    return TypeInfo<TEvent<typename EventTraits<U>::Signature>>();
   } else {
     static const TTypeInfo info = [] {
       if constexpr (std::is_same_v<U, bool>) return MakeEnumType("Boolean", "False, True");

@@ -1,0 +1,300 @@
+// Handlers that remove nodes inside the tree's events: the event's node, its parent or every
+// node, on every N-th call, while the tree paints, is clicked, typed at, sorted, edited,
+// streamed or moves nodes. The tree must never use a removed node's memory (the sanitizer
+// builds watch that) and must keep its counts, links and walks in step with what remains.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gui/controls/ImgList.h"
+#include "platform/gui/streams/Streams.h"
+#include "tree/TreeColumn.h"
+#include "tree/TreeColumns.h"
+#include "tree/tests/MouseTestKit.h"
+
+namespace vt::testing {
+namespace {
+using namespace gui;
+
+enum class TVictim { Node, Parent, All };
+
+struct TRemoval {
+  TVictim Victim;
+  int Every;  // on calls Every, 2 * Every, ...
+};
+
+void Collect(std::vector<PVirtualNode>& Nodes, PVirtualNode Node) { Nodes.push_back(Node); }
+template <class T>
+void Collect(std::vector<PVirtualNode>&, const T&) {}
+
+// Sets Event to a handler that passes the Index-th node among its arguments (nil if it has
+// none) to Act; a result the event expects is left at its default.
+template <size_t Index = 0, class R, class S, class... A>
+void Answer(TTreeEvent<R(S, A...)>& Event, std::function<void(PVirtualNode)> Act) {
+  Event = [Act](S, A... args) -> R {
+    std::vector<PVirtualNode> nodes;
+    (Collect(nodes, args), ...);
+    Act(Index < nodes.size() ? nodes[Index] : nullptr);
+    if constexpr (!std::is_void_v<R>) return R{};
+  };
+}
+
+// What fires an event, as a user or the program does it, and how a handler is set on it.
+using TTrigger = std::function<void(TMouseTree*)>;
+using THook = std::function<void(TMouseTree*, std::function<void(PVirtualNode)>)>;
+
+struct TEventCase {
+  const char* Name;
+  THook Hook;
+  TTrigger Trigger;
+};
+
+template <auto Member, size_t Index = 0>
+THook HookOf() {
+  return [](TMouseTree* Tree, std::function<void(PVirtualNode)> Act) { Answer<Index>(Tree->*Member, std::move(Act)); };
+}
+
+class RemovalInEvents : public MouseTest {
+protected:
+  // Three top-level nodes of two children each, expanded, with check boxes, two columns and
+  // texts; the tree is editable, searches, tracks the mouse and measures its rows.
+  TMouseTree* MakeFullTree() {
+    TMouseTree* tree = MakeMouseTree(3, {0, 1, 2});
+    TVTHeader* header = tree->Header();
+    for (int i = 0; i < 2; ++i) header->Columns()->AddColumn()->SetWidth(120);
+    header->SetMainColumn(0);
+    header->SetOptions(header->Options() + TVTHeaderOptions{hoVisible});
+    TCustomVirtualTreeOptions* options = tree->TreeOptions();
+    options->SetMiscOptions(options->MiscOptions() + TVTMiscOptions{toEditable, toVariableNodeHeight});
+    options->SetPaintOptions(options->PaintOptions() + TVTPaintOptions{toHotTrack});
+    tree->SetIncrementalSearch(isAll);
+    tree->SetImages(new TImageList(Form()));  // so that images are asked for
+    tree->OnGetText = [](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex, TVSTTextType, std::u16string& Text) {
+      Text = u"node " + std::u16string(1, char16_t(u'a' + Node->Index));
+    };
+    tree->FullExpand();
+    GiveCheckBoxes(tree);
+    session.PumpUntilIdle();
+    return tree;
+  }
+
+  static void Remove(TBaseVirtualTree* Tree, PVirtualNode Node, TVictim Victim) {
+    if (!Node || Node == Tree->RootNode() || TBaseVirtualTree::IsRemoved(Node)) Node = Tree->GetFirstNodeNoInit();
+    // Clearing an empty tree would still repaint it, and paint events would ask again.
+    if (!Node) return;
+    if (Victim == TVictim::All) return Tree->RemoveAllNodes();
+    if (Victim == TVictim::Parent && Node->Parent != Tree->RootNode()) Node = Node->Parent;
+    Tree->RemoveNode(Node);
+  }
+
+  void Paint(TMouseTree* Tree) {
+    Tree->Invalidate();
+    Tree->Repaint();
+    session.PumpUntilIdle();
+  }
+  void ClickNode(TMouseTree* Tree, std::initializer_list<uint32_t> Path, int Button = 0) {
+    if (PVirtualNode node = NodeAt(Tree, Path)) Click(Tree, LabelOf(Tree, node), kNone, Button);
+  }
+  void ClickOn(TMouseTree* Tree, std::initializer_list<uint32_t> Path, TNodeHitPosition Position) {
+    if (PVirtualNode node = NodeAt(Tree, Path)) Click(Tree, PointOn(Tree, node, Position));
+  }
+  void HoverOn(TMouseTree* Tree, std::initializer_list<uint32_t> Path) {
+    if (PVirtualNode node = NodeAt(Tree, Path)) MoveTo(Tree, LabelOf(Tree, node));
+  }
+  void Keys(TMouseTree* Tree, std::initializer_list<win::UINT> Keys) {
+    Tree->SetFocus();
+    for (win::UINT key : Keys) session.Key(key);
+    session.PumpUntilIdle();
+  }
+
+  std::vector<TEventCase> Cases() {
+    TTrigger paint = [this](TMouseTree* Tree) { Paint(Tree); };
+    TTrigger click = [this](TMouseTree* Tree) {
+      ClickNode(Tree, {1, 0});
+      ClickNode(Tree, {2});
+    };
+    TTrigger toggle = [this](TMouseTree* Tree) {
+      ClickOn(Tree, {1}, hpOnButton);
+      ClickOn(Tree, {0}, hpOnButton);
+      ClickOn(Tree, {1}, hpOnButton);
+    };
+    TTrigger check = [this](TMouseTree* Tree) {
+      ClickOn(Tree, {0}, hpOnCheckBox);
+      ClickOn(Tree, {1, 1}, hpOnCheckBox);
+    };
+    TTrigger keys = [this](TMouseTree* Tree) {
+      Keys(Tree, {win::VK_HOME, win::VK_DOWN, win::VK_DOWN, win::VK_LEFT, win::VK_RIGHT, win::VK_SPACE, win::VK_END});
+    };
+    TTrigger edit = [this](TMouseTree* Tree) {
+      Keys(Tree, {win::VK_HOME, win::VK_DOWN, win::VK_F2});
+      session.Type(u"x");
+      Keys(Tree, {win::VK_RETURN, win::VK_DOWN, win::VK_F2, win::VK_ESCAPE});
+    };
+    TTrigger sort = [](TMouseTree* Tree) { Tree->SortTree(0, sdDescending); };
+    TTrigger search = [this](TMouseTree* Tree) {
+      Tree->SetFocus();
+      session.Type(u"nod");
+      session.PumpUntilIdle();
+    };
+    TTrigger hover = [this](TMouseTree* Tree) {
+      HoverOn(Tree, {0});
+      HoverOn(Tree, {1, 0});
+      HoverOn(Tree, {2, 1});
+      session.PumpUntilIdle();
+    };
+    TTrigger popup = [this](TMouseTree* Tree) { ClickNode(Tree, {1}, 1); };
+    TTrigger move = [](TMouseTree* Tree) {
+      PVirtualNode from = NodeAt(Tree, {0, 0}), to = NodeAt(Tree, {2});
+      if (from && to) Tree->MoveNodeTo(from, to, amAddChildLast, false);
+    };
+    TTrigger stream = [](TMouseTree* Tree) {
+      // Nodes with data of their own are read back through OnLoadNode.
+      if (!Tree->OnSaveNode)
+        Tree->OnSaveNode = [](TBaseVirtualTree*, PVirtualNode, TStream& Stream) { Stream.WriteBuffer("x", 1); };
+      TMemoryStream data;
+      Tree->SaveToStream(data);
+      data.SetPosition(0);
+      Tree->LoadFromStream(data);
+    };
+    // Records being read are not in the tree yet: removing nodes then is refused with an error
+    // and the tree stays as it was.
+    TTrigger load = [stream](TMouseTree* Tree) {
+      try {
+        stream(Tree);
+      } catch (const EAssertionFailed&) {
+      }
+    };
+    // Reinitialised nodes are measured again as they are painted.
+    TTrigger reset = [](TMouseTree* Tree) {
+      if (PVirtualNode node = NodeAt(Tree, {1})) Tree->ResetNode(node);
+      Tree->ReinitNode(NodeAt(Tree, {0}), true);
+      Tree->ReinitChildren(nullptr, true);
+    };
+    TTrigger header = [this](TMouseTree* Tree) {
+      Click(Tree, {40, -Tree->Header()->Height() / 2});
+      ClickNode(Tree, {1, 1});
+    };
+    TTrigger clear = [](TMouseTree* Tree) { Tree->RemoveAllNodes(); };
+    return {
+        // Painting asks for texts, images, sizes and colours of every row in view.
+        {"OnGetText", HookOf<&TMouseTree::OnGetText>(), paint},
+        {"OnPaintText", HookOf<&TMouseTree::OnPaintText>(), paint},
+        {"OnGetImageIndex", HookOf<&TMouseTree::OnGetImageIndex>(), paint},
+        {"OnGetImageIndexEx", HookOf<&TMouseTree::OnGetImageIndexEx>(), paint},
+        {"OnBeforeCellPaint", HookOf<&TMouseTree::OnBeforeCellPaint>(), paint},
+        {"OnAfterCellPaint", HookOf<&TMouseTree::OnAfterCellPaint>(), paint},
+        {"OnBeforeItemErase", HookOf<&TMouseTree::OnBeforeItemErase>(), paint},
+        {"OnAfterItemErase", HookOf<&TMouseTree::OnAfterItemErase>(), paint},
+        {"OnBeforeItemPaint", HookOf<&TMouseTree::OnBeforeItemPaint>(), paint},
+        {"OnAfterItemPaint", HookOf<&TMouseTree::OnAfterItemPaint>(), paint},
+        {"OnMeasureItem", HookOf<&TMouseTree::OnMeasureItem>(), reset},
+        {"OnMeasureTextWidth", HookOf<&TMouseTree::OnMeasureTextWidth>(), paint},
+        {"OnDrawText", HookOf<&TMouseTree::OnDrawText>(), paint},
+        {"OnBeforePaint", HookOf<&TMouseTree::OnBeforePaint>(), paint},
+        {"OnAfterPaint", HookOf<&TMouseTree::OnAfterPaint>(), paint},
+        {"OnPaintBackground", HookOf<&TMouseTree::OnPaintBackground>(), paint},
+        // Nodes made on demand: reset ones are initialised again.
+        {"OnInitNode", HookOf<&TMouseTree::OnInitNode, 1>(), reset},
+        {"OnInitChildren", HookOf<&TMouseTree::OnInitChildren>(), reset},
+        {"OnResetNode", HookOf<&TMouseTree::OnResetNode>(), reset},
+        {"OnCompareNodes", HookOf<&TMouseTree::OnCompareNodes>(), sort},
+        {"OnChange", HookOf<&TMouseTree::OnChange>(), click},
+        {"OnFocusChanging", HookOf<&TMouseTree::OnFocusChanging, 1>(), click},
+        {"OnFocusChanged", HookOf<&TMouseTree::OnFocusChanged>(), keys},
+        {"OnExpanding", HookOf<&TMouseTree::OnExpanding>(), toggle},
+        {"OnExpanded", HookOf<&TMouseTree::OnExpanded>(), toggle},
+        {"OnCollapsing", HookOf<&TMouseTree::OnCollapsing>(), toggle},
+        {"OnCollapsed", HookOf<&TMouseTree::OnCollapsed>(), toggle},
+        {"OnChecking", HookOf<&TMouseTree::OnChecking>(), check},
+        {"OnChecked", HookOf<&TMouseTree::OnChecked>(), keys},
+        {"OnEditing", HookOf<&TMouseTree::OnEditing>(), edit},
+        {"OnNewText", HookOf<&TMouseTree::OnNewText>(), edit},
+        {"OnEdited", HookOf<&TMouseTree::OnEdited>(), edit},
+        {"OnEditCancelled", HookOf<&TMouseTree::OnEditCancelled>(), edit},
+        {"OnIncrementalSearch", HookOf<&TMouseTree::OnIncrementalSearch>(), search},
+        {"OnKeyAction", HookOf<&TMouseTree::OnKeyAction>(), keys},
+        {"OnHotChange", HookOf<&TMouseTree::OnHotChange, 1>(), hover},
+        {"OnGetCursor", HookOf<&TMouseTree::OnGetCursor>(), hover},
+        {"OnGetPopupMenu", HookOf<&TMouseTree::OnGetPopupMenu>(), popup},
+        {"OnNodeMoving", HookOf<&TMouseTree::OnNodeMoving>(), move},
+        {"OnNodeMoved", HookOf<&TMouseTree::OnNodeMoved>(), move},
+        {"OnSaveNode", HookOf<&TMouseTree::OnSaveNode>(), stream},
+        {"OnLoadNode", HookOf<&TMouseTree::OnLoadNode>(), load},
+        {"OnStructureChange", HookOf<&TMouseTree::OnStructureChange>(), move},
+        {"OnHeaderClick", HookOf<&TMouseTree::OnHeaderClick>(), header},
+        {"OnColumnClick", HookOf<&TMouseTree::OnColumnClick>(), header},
+        {"OnFreeNode", HookOf<&TMouseTree::OnFreeNode>(), clear},
+    };
+  }
+};
+
+}  // namespace
+
+TEST_F(RemovalInEvents, HandlersThatRemoveNodesLeaveTheTreeConsistent) {
+  const TRemoval removals[] = {{TVictim::Node, 1}, {TVictim::Node, 3}, {TVictim::Parent, 1},
+                               {TVictim::Parent, 2}, {TVictim::All, 1}, {TVictim::All, 4}};
+  const char* victims[] = {"node", "parent", "all"};
+  for (const TEventCase& c : Cases()) {
+    bool fired = false;
+    for (const TRemoval& r : removals) {
+      SCOPED_TRACE(std::string(c.Name) + " removes " + victims[int(r.Victim)] + " every " + std::to_string(r.Every));
+      TMouseTree* tree = MakeFullTree();
+      int calls = 0;
+      c.Hook(tree, [&, tree](PVirtualNode Node) {
+        if (++calls % r.Every == 0) Remove(tree, Node, r.Victim);
+      });
+      c.Trigger(tree);
+      // Whatever the handler left must still paint, walk and count.
+      Paint(tree);
+      fired = fired || calls > 0;
+      EXPECT_EQ(CheckTreeBookkeeping(tree), "");
+      EXPECT_EQ(CheckWalks(tree), "");
+      uint32_t nodes = 0;
+      for (PVirtualNode node = tree->GetFirstNodeNoInit(); node; node = tree->GetNextNodeNoInit(node)) ++nodes;
+      EXPECT_EQ(tree->RootNode()->TotalCount, nodes + 1);
+      for (PVirtualNode node = tree->GetFirstSelectedNode(); node; node = tree->GetNextSelectedNode(node))
+        EXPECT_FALSE(TBaseVirtualTree::IsRemoved(node));
+      if (PVirtualNode focused = tree->FocusedNode()) {
+        EXPECT_FALSE(TBaseVirtualTree::IsRemoved(focused));
+      }
+      delete tree;
+    }
+    EXPECT_TRUE(fired) << c.Name << " never fired";
+  }
+}
+
+// A child given to a node in its OnFreeNode goes with it, and counts nowhere.
+TEST_F(RemovalInEvents, AChildAddedInOnFreeNodeIsFreedWithIt) {
+  for (bool insideEvent : {false, true}) {
+    SCOPED_TRACE(insideEvent ? "removed inside an event" : "removed by the program");
+    TMouseTree* tree = MakeFullTree();
+    PVirtualNode victim = NodeAt(tree, {1, 0});
+    int freed = 0;
+    bool added = false;
+    tree->OnFreeNode = [&](TBaseVirtualTree* Sender, PVirtualNode Node) {
+      ++freed;
+      if (Node != victim || std::exchange(added, true)) return;
+      // Initialised, so that its own OnFreeNode shows it is freed.
+      Sender->EnsureNodeInitialized(Sender->AddChildNode(Node));
+    };
+    if (insideEvent) {
+      tree->OnChange = [&, pending = victim](TBaseVirtualTree* Sender, PVirtualNode) mutable {
+        if (pending) Sender->RemoveNode(std::exchange(pending, nullptr));
+      };
+      ClickNode(tree, {2});
+    } else {
+      tree->RemoveNode(victim);
+    }
+    EXPECT_TRUE(added);
+    EXPECT_EQ(freed, 2);  // the node and the child it was given
+    EXPECT_EQ(tree->RootNode()->TotalCount, 1u + 3 + 5);
+    EXPECT_EQ(CheckTreeBookkeeping(tree), "");
+    tree->OnFreeNode = {};
+    delete tree;
+  }
+}
+
+}  // namespace vt::testing
