@@ -104,9 +104,10 @@ TTileScan ScanTileParts(const TImagingIOTable& io, TImagingHandle handle, int64_
     const std::vector<uint8_t> sot = ReadAt(io, handle, start, size, at, StartOfTileBytes);
     if (sot.size() >= 2 && BigEndian(sot, 0, 2) == EndOfCodeStream) break;
     if (complete == tiles) {
-      // The library then reads one more marker: any but a tile-part's ends the stream where it
-      // is its last two bytes; with more after it, it must be the end marker.
-      if (at + 2 == size && BigEndian(sot, 0, 2) != StartOfTile) break;
+      // The library then reads one more marker: a tile-part's with more after it, which it
+      // reads no further; any other ends the stream where it is its last two bytes; with more
+      // after it, it must be the end marker.
+      if (BigEndian(sot, 0, 2) == StartOfTile ? at + 2 < size : at + 2 == size) break;
       return TTileScan::Damaged;
     }
     // Whatever else follows, and empty tile-parts, are left to the library.

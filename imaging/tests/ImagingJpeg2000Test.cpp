@@ -653,6 +653,9 @@ TEST_F(Jpeg2000Codec, WhatFollowsTheLastTilePartHasOneVerdictForEveryLoad) {
   const std::string stream = CompressedGrey(dir, 64, 64, "-t 32,32");
   ASSERT_EQ(stream.substr(stream.size() - 2), "\xFF\xD9");
   const std::string tiles = stream.substr(0, stream.size() - 2);
+  // The last tile's tile-part (tile 3 of four, its segment 10 bytes long).
+  const size_t lastPart = tiles.rfind(std::string("\xFF\x90\x00\x0A\x00\x03", 6));
+  ASSERT_NE(lastPart, std::string::npos);
   const struct {
     const char* name;
     std::string stream;
@@ -662,6 +665,7 @@ TEST_F(Jpeg2000Codec, WhatFollowsTheLastTilePartHasOneVerdictForEveryLoad) {
       {"junk after the end marker", stream + std::string(100, '\x12'), true},
       {"two bytes of junk in place of the end marker", tiles + "\x12\x34", true},
       {"a start of tile in place of the end marker", tiles + "\xFF\x90", false},
+      {"the last tile-part again after it", tiles + tiles.substr(lastPart) + "\xFF\xD9", true},
       {"junk in place of the end marker", tiles + std::string(100, '\x12'), false},
       {"junk before the end marker", tiles + "\x12\x34\xFF\xD9", false},
       {"no end marker", tiles, false},
