@@ -166,21 +166,20 @@ int32_t ImageRow(const TBitmapHeader& h, int64_t i) { return int32_t(h.TopDown()
 
 // Rows are read where they are stored: every row straight through, or for a sampled image
 // only the picked ones. Rows of fewer than 8 bits a pixel are expanded to one
-// byte a pixel. A 16-bit file without an alpha mask is read whole even when sampled, since
+// byte a pixel (sampled, only their picked pixels). A 16-bit file without an alpha mask is read whole even when sampled, since
 // whether any pixel sets its top bit decides the format of them all.
 void ReadUncompressed(TBitmapReader& reader, const TBitmapHeader& h, int64_t pixelStart, TSampledRows& rows,
                       TImageData& image) {
   const int64_t stored = h.StoredRowSize();
   const bool alphaUnknown = h.AlphaMask == 0 && image.Format == TDataFormat::A1R5G5B5;
   bool topBitSet = false;
+  const TSampledRows::TConvert expand = [&](const uint8_t* source, uint8_t* row, int32_t count) {
+    (h.BitCount == 1 ? Expand1BitRows : Expand4BitRows)(source, row, count, int32_t(stored), 1);
+  };
   const auto keep = [&](int32_t y, const uint8_t* source) {
-    const uint8_t* row = source;
-    if (h.BitCount < 8) {
-      (h.BitCount == 1 ? Expand1BitRows : Expand4BitRows)(source, rows.Row(y), h.Width, int32_t(stored), 1);
-      row = rows.Row(y);
-    }
-    if (alphaUnknown && !topBitSet) topBitSet = AnyWordTopBitSet(size_t(h.Width), reinterpret_cast<const uint16_t*>(row));
-    rows.Put(y, row);
+    if (h.BitCount < 8) return rows.PutConverted(y, source, h.BitCount, expand);
+    if (alphaUnknown && !topBitSet) topBitSet = AnyWordTopBitSet(size_t(h.Width), reinterpret_cast<const uint16_t*>(source));
+    rows.Put(y, source);
   };
   if (rows.Sampled() && !alphaUnknown) {
     rows.ReadPicked(reader.IO(), reader.Handle(), pixelStart, stored, stored, !h.TopDown(), SBitmapTruncated, keep);

@@ -224,18 +224,15 @@ void ReadTextSamples(TReadAhead& in, const PortableMapHeader& h, TSampledRows& r
 
 // Rows of storedRowBytes from the reader's position on, the top one first unless bottomUp:
 // every one in order, or for a sampled image only the picked ones, the source
-// then left after the last row. Convert turns a stored row into the image's; without it the
-// rows are stored as the image holds them.
-void ReadRows(TCodecReader& reader, TSampledRows& rows, int64_t storedRowBytes, bool bottomUp,
-              const std::function<void(uint8_t* stored, uint8_t* row)>& convert = {}) {
+// then left after the last row. Convert turns stored pixels of storedBits into the image's
+// (sampled, only the picked ones); without it the rows are stored as the image holds them.
+void ReadRows(TCodecReader& reader, TSampledRows& rows, int64_t storedRowBytes, bool bottomUp, int32_t storedBits = 0,
+              const TSampledRows::TConvert& convert = {}) {
   const int32_t height = rows.Height();
   const int64_t start = reader.Position();
-  std::vector<uint8_t> buffer(static_cast<size_t>(storedRowBytes));
   const auto keep = [&](int32_t y, const uint8_t* stored) {
     if (!convert) return rows.Put(y, stored);
-    std::memcpy(buffer.data(), stored, buffer.size());
-    convert(buffer.data(), rows.Row(y));
-    rows.Put(y);
+    rows.PutConverted(y, stored, storedBits, convert);
   };
   if (rows.Sampled()) {
     rows.ReadPicked(reader.IO(), reader.Handle(), start, storedRowBytes, storedRowBytes, bottomUp,
@@ -243,39 +240,40 @@ void ReadRows(TCodecReader& reader, TSampledRows& rows, int64_t storedRowBytes, 
     reader.Skip(start + height * storedRowBytes - reader.Position());
     return;
   }
+  std::vector<uint8_t> buffer(convert ? static_cast<size_t>(storedRowBytes) : 0);
   for (int32_t i = 0; i < height; ++i) {
     const int32_t y = bottomUp ? height - 1 - i : i;
     reader.Read(convert ? buffer.data() : rows.Row(y), storedRowBytes);
-    if (convert) convert(buffer.data(), rows.Row(y));
+    if (convert) keep(y, buffer.data());
     rows.Put(y);
   }
 }
 
 void ReadPackedBits(TCodecReader& reader, TSampledRows& rows) {
-  const int32_t width = rows.Width();
-  const int64_t rowBytes = (int64_t(width) + 7) / 8;
-  ReadRows(reader, rows, rowBytes, false, [&](uint8_t* stored, uint8_t* row) {
-    Expand1BitRows(stored, row, width, int32_t(rowBytes), 1);
+  const int64_t rowBytes = (int64_t(rows.Width()) + 7) / 8;
+  ReadRows(reader, rows, rowBytes, false, 1, [&](const uint8_t* stored, uint8_t* row, int32_t count) {
+    Expand1BitRows(stored, row, count, int32_t(rowBytes), 1);
     // Bit 1 is black.
-    for (int32_t x = 0; x < width; ++x) row[x] = uint8_t(row[x] - 1);
+    for (int32_t x = 0; x < count; ++x) row[x] = uint8_t(row[x] - 1);
   });
 }
 
 // The bottom row comes first.
 void ReadFloats(TCodecReader& reader, const PortableMapHeader& h, TSampledRows& rows) {
-  const int64_t samplesPerRow = h.Width * h.Depth;
+  const auto depth = int32_t(h.Depth);
   const int32_t bpp = rows.BytesPerPixel();
-  ReadRows(reader, rows, samplesPerRow * 4, true, [&](uint8_t* stored, uint8_t* target) {
-    auto* row = reinterpret_cast<uint32_t*>(stored);
-    if (h.BigEndianFloats) SwapBytes32Array(row, size_t(samplesPerRow));
-    if (h.Depth == 1) {
-      std::memcpy(target, row, size_t(samplesPerRow) * 4);
-      return;
-    }
+  const bool swap = h.BigEndianFloats;
+  ReadRows(reader, rows, h.Width * depth * 4, true, depth * 32, [=](const uint8_t* stored, uint8_t* target, int32_t count) {
+    if (depth == 1 && !swap) return void(std::memcpy(target, stored, size_t(count) * 4));
     constexpr float opaque = 1.0f;
-    for (int64_t x = 0; x < h.Width; ++x, target += bpp) {
-      std::memcpy(target, &row[size_t(x * 3)], 12);
-      std::memcpy(target + 12, &opaque, 4);
+    for (int32_t x = 0; x < count; ++x, target += bpp) {
+      for (int32_t c = 0; c < depth; ++c, stored += 4) {
+        uint32_t sample;
+        std::memcpy(&sample, stored, 4);
+        if (swap) sample = __builtin_bswap32(sample);
+        std::memcpy(target + 4 * c, &sample, 4);
+      }
+      if (depth == 3) std::memcpy(target + 12, &opaque, 4);
     }
   });
 }

@@ -107,6 +107,21 @@ void TSampledRows::Put(int32_t y, const uint8_t* pixels) {
   for (size_t r = first + 1; r != last; ++r) std::copy_n(target, targetBytes, target + (r - first) * targetBytes);
 }
 
+void TSampledRows::PutConverted(int32_t y, const uint8_t* stored, int32_t storedBits, const TConvert& convert) {
+  if (!FSampling) return convert(stored, Row(y), FWidth);
+  const auto [first, last] = Targets(y);
+  if (first == last) return;
+  // The picked stored pixels go to the scratch buffer (never the span the rows are read
+  // into), the converted ones straight to the first target row. A picture narrower than the
+  // sampling picks columns more than once: the buffer is the picked pixels', not the row's.
+  uint8_t* picked = FSampling->Scratch((size_t(FSampling->Width()) * size_t(storedBits) + 7) / 8);
+  FSampling->Gather(stored, picked, storedBits);
+  const size_t targetBytes = size_t(FSampling->Width()) * size_t(FBytesPerPixel);
+  uint8_t* target = FImage.Bits + first * targetBytes;
+  convert(picked, target, FSampling->Width());
+  for (size_t r = first + 1; r != last; ++r) std::copy_n(target, targetBytes, target + (r - first) * targetBytes);
+}
+
 void TSampledRows::PutPart(int32_t y, int32_t x, int32_t count, const uint8_t* pixels) {
   const size_t bpp = size_t(FBytesPerPixel);
   if (!FSampling) return void(std::copy_n(pixels, size_t(count) * bpp, Row(y) + size_t(x) * bpp));

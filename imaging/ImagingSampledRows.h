@@ -43,6 +43,13 @@ public:
   void Put(int32_t y);
   // The same for row y's pixels at `pixels`, as they are stored.
   void Put(int32_t y, const uint8_t* pixels);
+  // Turns stored pixels into the image's: `count` pixels at `stored` into `row`, each on its
+  // own (a pixel's result depends on that pixel alone). Called once a row.
+  using TConvert = std::function<void(const uint8_t* stored, uint8_t* row, int32_t count)>;
+  // Keeps row y, stored at `stored` in `storedBits` a pixel (1, 4 or whole bytes), converted:
+  // whole, or for a sampled image only its picked pixels, gathered as stored and then
+  // converted, so that a row costs what the picked pixels cost.
+  void PutConverted(int32_t y, const uint8_t* stored, int32_t storedBits, const TConvert& convert);
   // Keeps the picked pixels among the `count` of row y from column x on, given at `pixels`
   // (for pictures delivered in tiles).
   void PutPart(int32_t y, int32_t x, int32_t count, const uint8_t* pixels);
@@ -54,7 +61,8 @@ public:
   // Reads, for a sampled image, the picked rows of a picture stored uncompressed: stored row
   // i starts at `start` + i * `stride` and holds `bytes` bytes; image row y is stored row y,
   // or Height() - 1 - y when bottomUp. Adjacent rows are read in one span into a buffer the
-  // sampling keeps, other rows each alone: no byte between picked rows is read. Take(y, stored) gets each row's stored bytes. Raises the codec error
+  // sampling keeps, other rows each alone: no byte between picked rows is read.
+  // Take(y, stored) gets each row's stored bytes. Raises the codec error
   // `truncated` when the data end early; where the source is left is not said.
   void ReadPicked(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t stride, int64_t bytes,
                   bool bottomUp, std::string_view truncated,

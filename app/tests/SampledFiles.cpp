@@ -145,13 +145,14 @@ std::string TgaFile(int Width, int Height, int Bits, bool TopDown, bool RunLengt
 std::string PnmFile(const std::string& Magic, int Width, int Height, int MaxVal, uint32_t Seed) {
   TNoise noise(Seed);
   const char kind = Magic[1];
+  const bool bigEndian = MaxVal ? MaxVal > 0 : kind == 'F';
   std::string out = Magic + "\n";
   if (kind == '7') {
     out += "WIDTH " + std::to_string(Width) + "\nHEIGHT " + std::to_string(Height) + "\nDEPTH 4\nMAXVAL " +
            std::to_string(MaxVal) + "\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
   } else {
     out += std::to_string(Width) + " " + std::to_string(Height) + "\n";
-    if (kind == 'F' || kind == 'f') out += kind == 'F' ? "1.0\n" : "-1.0\n";
+    if (kind == 'F' || kind == 'f') out += bigEndian ? "1.0\n" : "-1.0\n";
     else if (kind != '1' && kind != '4') out += std::to_string(MaxVal) + "\n";
   }
   const size_t pixels = size_t(Width) * size_t(Height);
@@ -172,7 +173,7 @@ std::string PnmFile(const std::string& Magic, int Width, int Height, int MaxVal,
         const float v = float(noise.Byte()) / 255.0f;
         char b[4];
         std::memcpy(b, &v, 4);
-        if (kind == 'F') std::reverse(b, b + 4);
+        if (bigEndian) std::reverse(b, b + 4);
         out.append(b, 4);
       }
       return out;

@@ -19,7 +19,8 @@ std::string BmpRleFile(int Width, int Height, int Bits, uint32_t Seed);
 // Targa of 8 (grey), 16, 24 or 32 bits; run-length packets cross row ends.
 std::string TgaFile(int Width, int Height, int Bits, bool TopDown, bool RunLength, uint32_t Seed);
 // A portable map: Magic "P1" to "P7", "PF" or "Pf"; MaxVal for grey and colour ones (P7:
-// RGB_ALPHA). Float maps are big-endian for "PF", little-endian for "Pf".
+// RGB_ALPHA). Float maps are big-endian for MaxVal 1, little-endian for -1, and for 0
+// big-endian for "PF", little-endian for "Pf".
 std::string PnmFile(const std::string& Magic, int Width, int Height, int MaxVal, uint32_t Seed);
 // A GIF whose first frame is Width x Height at (Left, Top) on a screen of ScreenWidth x
 // ScreenHeight; index 3 transparent when asked; the image data cut to KeepBytes when not 0.

@@ -413,7 +413,7 @@ TEST_F(SampledRender, RowReaderLayouts) {
     int maxVal;
   } maps[] = {{"P1", "pbm", 1},   {"P4", "pbm", 1},   {"P2", "pgm", 200}, {"P5", "pgm", 200},  {"P5", "pgm", 1000},
               {"P3", "ppm", 1000}, {"P6", "ppm", 255}, {"P7", "pam", 1000}, {"P7", "pam", 65535}, {"PF", "pfm", 0},
-              {"Pf", "pfm", 0}};
+              {"Pf", "pfm", 0},    {"PF", "pfm", -1},  {"Pf", "pfm", 1}};
   for (const auto& m : maps)
     cases.push_back({std::string(m.magic) + "_" + std::to_string(m.maxVal) + "." + m.ext,
                      bytes([m](int w, int h) { return testing::PnmFile(m.magic, w, h, m.maxVal, 5); })});
