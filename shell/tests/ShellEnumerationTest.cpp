@@ -511,7 +511,7 @@ TEST_F(ShellEnumerationTest, ListingWithMemoryRunningOutFailsAndKeepsNoDescripto
     std::string wrong;
     int failed = 0;
     const rlim_t held = win::testing::OpenFileLimit::Held();
-    const std::string pattern = (Tree / "many" / "*").string();
+    const std::string pattern = Tree / "many/*";
     ComPtr<IEnumIDList> listed;
     if (many->ShellFolderIntf()->EnumObjects(nullptr, SHCONTF_NONFOLDERS, listed.GetAddressOf()) != S_OK)
       return std::string("no listing to copy");
