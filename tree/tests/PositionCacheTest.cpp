@@ -198,7 +198,7 @@ TEST_F(PositionCache, AFailingBuildLetsTheTreeGo) {
   tree->SetRootNodeCount(3001);
   WaitForValidation(tree);
   EXPECT_EQ(tree->TreeStates() * kCacheStates, TVirtualTreeStates{tsUseCache});
-  EXPECT_EQ(tree->FindInPositionCacheByNode(NodeAt(tree, {3000}), top), NodeAt(tree, {3000}));
+  EXPECT_EQ(tree->FindInPositionCacheByNode(NodeAt(tree, {2000}), top), NodeAt(tree, {2000}));
 }
 
 TEST_F(PositionCache, TheLastTreeEndsTheWorkerAndTheNextStartsOne) {
