@@ -165,7 +165,7 @@ TEST_F(FailingListing, AFolderReplacedByAFileListsNothingBelowIt) {
   session.PumpUntilIdle();
   if ((a = At(tree, "a"))) EXPECT_EQ(Children(tree, a), (std::vector<std::string>{}));
   tree->RefreshNode(tree->GetFirstNode(), true);
-  EXPECT_EQ(ChildrenAt(tree, ""), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(ChildrenAt(tree, ""), (std::vector<std::string>{"b", "a"}));  // folders first
   TRefreshTree* fresh = TreeAt("r", [](TRefreshTree* t) { t->SetFileObjects({shell::foFolders, shell::foNonFolders}); });
   EXPECT_EQ(Dump(tree, tree->GetFirstNode()), Dump(fresh, fresh->GetFirstNode()));
 }
