@@ -2,7 +2,6 @@
 
 #include <array>
 #include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -264,12 +263,13 @@ void TCommonEventThread::ServeOne(int Pass) {
     return;
   }
   clone->Thread = this;
-  // A request that fails (memory running out) is tried again after the others, as one that
-  // could not be handled; it never leaves the queue half taken.
+  // A request that throws (memory running out, or any other failure) is tried again after
+  // the others and a pause, as one that could not be handled; it never leaves the queue half
+  // taken, nor has the worker try it again at once.
   bool handled = false;
   try {
     handled = clone->HandleRequest();
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
   }
   for (int tries = 0; tries < 201; ++tries) {
     {

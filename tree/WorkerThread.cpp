@@ -1,6 +1,7 @@
 #include "tree/WorkerThread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 
 #include "platform/gui/rtl/Threads.h"
@@ -29,6 +30,8 @@ win::HANDLE MakeEvent() {
   if (!event) gui::RaiseLastOSError();
   return event;
 }
+
+std::atomic<void (*)()> ValidationFault{nullptr};
 
 }  // namespace
 
@@ -96,9 +99,17 @@ private:
     TBaseVirtualTree* tree = Request.Tree;
     TVirtualTreeStates result;
     ChangeTreeStates(Request, {tsValidating}, {tsUseCache});
-    if (!tree->FStopValidation && tree->BuildPositionCache(Request.ChildrenAbove, Request.ShowFiltered, Request.VisibleCount) &&
-        !tree->FStopValidation)
-      result = {tsUseCache};
+    // A build that fails (memory running out) leaves no cache: the tree is let go all the
+    // same, still needing validation, so no GUI thread waits for a worker that is gone.
+    try {
+      if (void (*fault)() = ValidationFault.load()) fault();
+      if (!tree->FStopValidation &&
+          tree->BuildPositionCache(Request.ChildrenAbove, Request.ShowFiltered, Request.VisibleCount) &&
+          !tree->FStopValidation)
+        result = {tsUseCache};
+    } catch (...) {
+      result = {};
+    }
     TVirtualTreeStates leave{tsStopValidation, tsValidating};
     if (result.Contains(tsUseCache)) leave.Include(tsValidationNeeded);
     ChangeTreeStates(Request, result, leave);
@@ -147,6 +158,8 @@ void ReleaseWorkerThread(TBaseVirtualTree* Tree) {
 
 int WorkerThreadReferences() { return references; }
 bool WorkerThreadRunning() { return worker != nullptr; }
+
+void SetValidationFault(void (*Fault)()) { ValidationFault = Fault; }
 
 void AddTreeToWorker(const TValidationRequest& Request) {
   if (worker) worker->AddTree(Request);

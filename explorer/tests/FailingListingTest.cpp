@@ -152,6 +152,24 @@ TEST_F(FailingListing, RefreshingAFileRefreshesItsFolder) {
   EXPECT_EQ(file->ChildCount, 0u);
 }
 
+// A folder replaced by a file of its name after its node was made: expanding the node lists
+// nothing below the file, and a refresh shows the folder it is in as a fresh tree does.
+TEST_F(FailingListing, AFolderReplacedByAFileListsNothingBelowIt) {
+  Make({"r/a/x/", "r/a/y.txt", "r/b/"});
+  TRefreshTree* tree = TreeAt("r", [](TRefreshTree* t) { t->SetFileObjects({shell::foFolders, shell::foNonFolders}); });
+  vt::PVirtualNode a = At(tree, "a");
+  ASSERT_NE(a, nullptr);
+  fs::remove_all(Tree / "r/a");
+  Make({"r/a"});
+  tree->SetNodeExpanded(a, true);
+  session.PumpUntilIdle();
+  if ((a = At(tree, "a"))) EXPECT_EQ(Children(tree, a), (std::vector<std::string>{}));
+  tree->RefreshNode(tree->GetFirstNode(), true);
+  EXPECT_EQ(ChildrenAt(tree, ""), (std::vector<std::string>{"b", "a"}));  // folders first
+  TRefreshTree* fresh = TreeAt("r", [](TRefreshTree* t) { t->SetFileObjects({shell::foFolders, shell::foNonFolders}); });
+  EXPECT_EQ(Dump(tree, tree->GetFirstNode()), Dump(fresh, fresh->GetFirstNode()));
+}
+
 // The auto-complete reads a folder once while it stays the same folder, unchanged, however
 // often it is asked; a change to the folder, or another folder at its path, is read again.
 TEST_F(FailingListing, AutoCompleteReadsAnUnchangedFolderOnce) {

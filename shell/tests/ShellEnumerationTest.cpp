@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/win/kernel/FindFile.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/ListingFaults.h"
 #include "platform/win/kernel/PathText.h"
@@ -495,8 +496,9 @@ TEST_F(ShellEnumerationTreeTest, AFailingDiskGivesItsReasonNeverNotFoundOrEmpty)
 }
 
 // Memory running out while a folder of 20,000 entries is listed (in a child process whose
-// address space is lowered step by step, from none to spare to enough): each listing ends,
-// whole or with ERROR_OUTOFMEMORY, and every descriptor it opened is closed again.
+// address space is lowered step by step, from none to spare to enough): each listing (a
+// shell listing, a copy of one, a search by pattern) ends, whole or with its out-of-memory
+// error, and every descriptor it opened is closed again.
 TEST_F(ShellEnumerationTest, ListingWithMemoryRunningOutFailsAndKeepsNoDescriptor) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's reserved shadow memory leaves no address-space limit to lower";
@@ -509,19 +511,32 @@ TEST_F(ShellEnumerationTest, ListingWithMemoryRunningOutFailsAndKeepsNoDescripto
     std::string wrong;
     int failed = 0;
     const rlim_t held = win::testing::OpenFileLimit::Held();
+    const std::string pattern = Tree / "many/*";
+    ComPtr<IEnumIDList> listed;
+    if (many->ShellFolderIntf()->EnumObjects(nullptr, SHCONTF_NONFOLDERS, listed.GetAddressOf()) != S_OK)
+      return std::string("no listing to copy");
     for (size_t margin = 0; margin <= size_t(512) << 20; margin = margin ? margin * 2 : 64 << 10) {
       int count = 0;
-      DWORD error = 0;
-      HRESULT hr = S_OK;
+      DWORD error = 0, searchError = 0;
+      HRESULT hr = S_OK, cloned = S_OK;
+      HANDLE search = INVALID_HANDLE_VALUE;
       {
         const win::testing::MemoryShortage shortage(margin);
         SetLastError(0);
         count = many->EnumerateChildrenEx(nullptr, {foFolders, foNonFolders}, nullptr, nullptr);
         error = GetLastError();
-        ComPtr<IEnumIDList> items;
+        ComPtr<IEnumIDList> items, copy;
         hr = many->ShellFolderIntf()->EnumObjects(nullptr, SHCONTF_NONFOLDERS, items.GetAddressOf());
+        cloned = listed->Clone(copy.GetAddressOf());
+        WIN32_FIND_DATAA found;
+        search = FindFirstFileA(pattern.c_str(), &found);
+        searchError = search == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
       }
+      if (search != INVALID_HANDLE_VALUE) FindClose(search);
       if (hr != S_OK && hr != E_OUTOFMEMORY) wrong += " EnumObjects: " + std::to_string(hr) + ";";
+      if (cloned != S_OK && cloned != E_OUTOFMEMORY) wrong += " Clone: " + std::to_string(cloned) + ";";
+      if (searchError != ERROR_SUCCESS && searchError != ERROR_NOT_ENOUGH_MEMORY)
+        wrong += " FindFirstFile: " + std::to_string(searchError) + ";";
       if (win::testing::OpenFileLimit::Held() != held) wrong += " descriptors left open;";
       if (count == Entries && error == ERROR_SUCCESS) break;
       ++failed;

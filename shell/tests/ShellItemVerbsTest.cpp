@@ -10,6 +10,7 @@
 #include "platform/win/com/ComInit.h"
 #include "platform/win/com/OleClipboard.h"
 #include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/ListingFaults.h"
 #include "platform/win/shell/FileOperations.h"
 #include "platform/win/shell/ShellApi.h"
 #include "platform/win/user/Clipboard.h"
@@ -179,6 +180,44 @@ TEST_F(ShellItemVerbsTest, ADeleteThatFailsIsShownAndAnsweredFalse) {
   ASSERT_EQ(texts.size(), 2u);  // the question, then the failure
   EXPECT_EQ(texts[1], "Cannot delete " + name + ": The filename or extension is too long.");
   EXPECT_TRUE(fs::is_directory(Tree / ("d/" + name)));
+}
+
+// Deleting a folder for good whose listing fails (a failing disk, a lost mount, a folder that
+// may not be read): the caller and the user get the failure's own reason, not "not empty",
+// and every entry of the folder stays.
+TEST_F(ShellItemVerbsTest, ADeleteWhoseListingFailsSaysWhyAndKeepsTheFolder) {
+  display::HeadlessSession session;
+  const struct {
+    int Errno;
+    DWORD Code;
+    const char* Said;
+  } cases[] = {
+      {EIO, ERROR_IO_DEVICE, "The request could not be performed because of an I/O device error."},
+      {EACCES, ERROR_ACCESS_DENIED, "Access is denied."},
+      {ESTALE, ERROR_DEV_NOT_EXIST, "The specified network resource or device is no longer available."},
+  };
+  fs::create_directories(Tree / "d/full/inner");
+  std::ofstream(Tree / "d/full/a.txt") << "a";
+  std::ofstream(Tree / "d/full/inner/b.txt") << "b";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Errno);
+    detail::SetListingFault(Tree / "d/full", detail::ListingStep::Read, c.Errno);
+    std::vector<std::string> texts;
+    SetDialogResponder([&](HWND, const DialogInfo& info) -> std::optional<intptr_t> {
+      texts.push_back(info.Text);
+      return info.Choices.front().Result;
+    });
+    auto item = At("d/full");
+    SetLastError(0);
+    EXPECT_FALSE(item->DeleteItems(nullptr, {item.get()}, 2));
+    EXPECT_EQ(GetLastError(), c.Code);
+    SetDialogResponder(nullptr);
+    detail::ClearListingFaults();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1], std::string("Cannot delete full: ") + c.Said);
+    EXPECT_TRUE(fs::exists(Tree / "d/full/a.txt"));
+    EXPECT_TRUE(fs::exists(Tree / "d/full/inner/b.txt"));
+  }
 }
 
 // A copied file that went before the paste: the user sees why, and the caller gets false

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -50,13 +51,16 @@ class TTestRequest : public TCommonThreadRequest {
 public:
   TTestRequest() { ++Log->Alive; }
   ~TTestRequest() override { --Log->Alive; }
+  enum TFailure { Declines, OutOfMemory, Throws };
   bool Gated = false, Failing = false;
+  TFailure Failure = Declines;  // how a failing request fails
 
   void Assign(const gui::TPersistent* Source) override {
     TCommonThreadRequest::Assign(Source);
     if (auto* source = dynamic_cast<const TTestRequest*>(Source)) {
       Gated = source->Gated;
       Failing = source->Failing;
+      Failure = source->Failure;
     }
   }
   bool HandleRequest() override {
@@ -68,6 +72,8 @@ public:
       const uint64_t now = clock::NowUs();
       if (Log->Tries++ == 0) Log->FirstTryUs = now;
       Log->LastTryUs = now;
+      if (Failure == OutOfMemory) throw std::bad_alloc();
+      if (Failure == Throws) throw std::runtime_error("request failed");
       return false;
     }
     std::lock_guard lock(Log->Lock);
@@ -315,16 +321,29 @@ TEST_F(ThreadManagerTest, AStuckWorkerIsLeftToEndByItself) {
 
 TEST_F(ThreadManagerTest, AFailingRequestIsRetriedWithPauses) {
   clock::SetVirtual(true);
-  auto* failing = Request(first.get(), 1);
-  failing->Failing = true;
-  manager->AddRequest(failing, true);
-  manager->AddRequest(Request(first.get(), 2), true);
-  ASSERT_TRUE(PumpUntil([&] { return first->Tags.size() == 1 && log.Tries >= 6; }));
-  // Each try after the first waited on the clock; a busy loop tries thousands of times
-  // while the clock stands.
-  EXPECT_GE(log.LastTryUs - log.FirstTryUs, uint64_t(log.Tries - 1) * TCommonEventThread::RetryDelayMs * 1000 / 2);
-  EXPECT_EQ(first->Tags, (std::vector<int>{2}));
-  manager.reset();  // stops the worker; the failing request is freed with its queue
+  // A request that throws fails as one that declines: the worker goes on, the others are
+  // served, and it is tried again only after a pause.
+  for (TTestRequest::TFailure failure : {TTestRequest::Declines, TTestRequest::OutOfMemory, TTestRequest::Throws}) {
+    if (!manager) {
+      manager = std::make_unique<TCommonThreadManager>();
+      manager->SetEnabled(true);
+      manager->RegisterControl(first.get());
+      first->Tags.clear();
+      log.Tries = 0;
+    }
+    auto* failing = Request(first.get(), 1);
+    failing->Failing = true;
+    failing->Failure = failure;
+    manager->AddRequest(failing, true);
+    manager->AddRequest(Request(first.get(), 2), true);
+    ASSERT_TRUE(PumpUntil([&] { return first->Tags.size() == 1 && log.Tries >= 6; })) << failure;
+    // Each try after the first waited on the clock; a busy loop tries thousands of times
+    // while the clock stands.
+    EXPECT_GE(log.LastTryUs - log.FirstTryUs, uint64_t(log.Tries - 1) * TCommonEventThread::RetryDelayMs * 1000 / 2)
+        << failure;
+    EXPECT_EQ(first->Tags, (std::vector<int>{2})) << failure;
+    manager.reset();  // stops the worker; the failing request is freed with its queue
+  }
   clock::SetVirtual(false);
 }
 

@@ -1,6 +1,7 @@
 // The position cache and the worker thread that builds it.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <random>
 
 #include "platform/win/user/Messaging.h"
@@ -180,6 +181,24 @@ TEST_F(PositionCache, AChangeDuringValidationWaitsForTheWorker) {
   EXPECT_EQ(tree->RootNodeCount(), 5001u);
   uint32_t top = 0;
   EXPECT_EQ(tree->FindInPositionCacheByPosition(5000 * tree->DefaultNodeHeight(), top), NodeAt(tree, {4000}));
+}
+
+// A build that throws lets the tree go: the wait ends (a worker left holding it hangs here),
+// the tree has no cache and still needs one, and the worker builds the next one.
+TEST_F(PositionCache, AFailingBuildLetsTheTreeGo) {
+  auto* tree = MakeTree<TNodeTree>();
+  SetValidationFault([] { throw std::bad_alloc(); });
+  tree->SetRootNodeCount(3000);
+  WaitForValidation(tree);
+  SetValidationFault(nullptr);
+  EXPECT_FALSE(WorkerKnows(tree));
+  EXPECT_EQ(tree->TreeStates() * kCacheStates, TVirtualTreeStates{tsValidationNeeded});
+  uint32_t top = 1;
+  EXPECT_EQ(tree->FindInPositionCacheByPosition(0, top), nullptr);
+  tree->SetRootNodeCount(3001);
+  WaitForValidation(tree);
+  EXPECT_EQ(tree->TreeStates() * kCacheStates, TVirtualTreeStates{tsUseCache});
+  EXPECT_EQ(tree->FindInPositionCacheByNode(NodeAt(tree, {2000}), top), NodeAt(tree, {2000}));
 }
 
 TEST_F(PositionCache, TheLastTreeEndsTheWorkerAndTheNextStartsOne) {

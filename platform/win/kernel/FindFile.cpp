@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -51,17 +52,17 @@ DWORD Collect(const std::string& path, std::vector<std::string>& paths) {
   const bool exists = lstat(path.c_str(), &st) == 0;
   if (exists) paths.push_back(path);
   if (exists && !wildcards) return ERROR_SUCCESS;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  // Closed however the listing ends, memory running out included.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
   if (!dir) return exists ? ERROR_SUCCESS : FolderErrorOf(errno);
   std::vector<std::string> names;
   int error = 0;
   if (wildcards) {
     const FileMask matcher(mask);
-    for (errno = 0; const dirent* d = readdir(dir); errno = 0)
+    for (errno = 0; const dirent* d = readdir(dir.get()); errno = 0)
       if (d->d_name != mask && matcher.Matches(d->d_name)) names.emplace_back(d->d_name);
     error = errno;
   }
-  closedir(dir);
   // A listing that failed part way is no list of what matched.
   if (error) return FolderErrorOf(error);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return ListsBeforeInFolder(a, b); });
@@ -81,30 +82,35 @@ DWORD Next(Search& search, Data& data) {
   return ERROR_NO_MORE_FILES;
 }
 
-template <class Data>
-HANDLE First(const std::string& path, Data* data) {
+std::string PathOf(const WCHAR* path) { return path ? WidePathToPosix(path) : std::string(); }
+std::string PathOf(const char* path) { return path ? std::string(path) : std::string(); }
+
+// Memory running out while searching fails the call with its error: no exception leaves it.
+template <class Name, class Data>
+HANDLE First(const Name* name, Data* data) try {
   if (!data) return SetLastError(ERROR_INVALID_PARAMETER), INVALID_HANDLE_VALUE;
   auto search = std::make_unique<Search>();
-  if (const DWORD error = Collect(path, search->paths)) return SetLastError(error), INVALID_HANDLE_VALUE;
+  if (const DWORD error = Collect(PathOf(name), search->paths)) return SetLastError(error), INVALID_HANDLE_VALUE;
   if (const DWORD error = Next(*search, *data))
     return SetLastError(error == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : error), INVALID_HANDLE_VALUE;
   Searches& searches = TheSearches();
   std::lock_guard guard(searches.lock);
   return reinterpret_cast<HANDLE>(searches.table.Insert(std::move(search)));
+} catch (const std::bad_alloc&) {
+  return SetLastError(ERROR_NOT_ENOUGH_MEMORY), INVALID_HANDLE_VALUE;
 }
 
 template <class Data>
-BOOL NextFile(HANDLE handle, Data* data) {
+BOOL NextFile(HANDLE handle, Data* data) try {
   Searches& searches = TheSearches();
   std::lock_guard guard(searches.lock);
   Search* search = searches.table.Find(reinterpret_cast<uintptr_t>(handle));
   if (!search || !data) return SetLastError(ERROR_INVALID_HANDLE), FALSE;
   if (const DWORD error = Next(*search, *data)) return SetLastError(error), FALSE;
   return TRUE;
+} catch (const std::bad_alloc&) {
+  return SetLastError(ERROR_NOT_ENOUGH_MEMORY), FALSE;
 }
-
-std::string PathOf(const WCHAR* path) { return path ? WidePathToPosix(path) : std::string(); }
-std::string PathOf(const char* path) { return path ? std::string(path) : std::string(); }
 
 DWORD Attributes(const std::string& path) {
   FileEntryFacts facts;
@@ -119,14 +125,14 @@ BOOL MakeDirectory(const std::string& path) {
 
 }  // namespace
 
-HANDLE FindFirstFileW(const WCHAR* fileName, WIN32_FIND_DATAW* data) { return First(PathOf(fileName), data); }
-HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* data) { return First(PathOf(fileName), data); }
+HANDLE FindFirstFileW(const WCHAR* fileName, WIN32_FIND_DATAW* data) { return First(fileName, data); }
+HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* data) { return First(fileName, data); }
 
 HANDLE FindFirstFileExW(const WCHAR* fileName, FINDEX_INFO_LEVELS, void* data, FINDEX_SEARCH_OPS, void*, DWORD) {
-  return First(PathOf(fileName), static_cast<WIN32_FIND_DATAW*>(data));
+  return First(fileName, static_cast<WIN32_FIND_DATAW*>(data));
 }
 HANDLE FindFirstFileExA(const char* fileName, FINDEX_INFO_LEVELS, void* data, FINDEX_SEARCH_OPS, void*, DWORD) {
-  return First(PathOf(fileName), static_cast<WIN32_FIND_DATAA*>(data));
+  return First(fileName, static_cast<WIN32_FIND_DATAA*>(data));
 }
 
 BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* data) { return NextFile(search, data); }

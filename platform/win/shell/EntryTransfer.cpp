@@ -7,9 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/win/kernel/PathText.h"
+#include "platform/win/shell/FolderListing.h"
 #include "platform/win/shell/ShellNotify.h"
 #include "platform/win/shell/ShellPaths.h"
 #include "platform/win/shell/Trash.h"
@@ -182,14 +186,22 @@ int DeleteEntry(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno;
   if (!S_ISDIR(st.st_mode)) return unlink(path.c_str()) == 0 ? 0 : errno;
-  DIR* dir = opendir(path.c_str());
-  if (!dir) return errno;
   std::vector<std::string> names;
-  while (const dirent* d = readdir(dir)) {
-    const std::string name = d->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+  {
+    const detail::Listing dir = detail::OpenListing(path.c_str());
+    if (!dir) return errno;
+    // A listing that fails part way says why; taken for its end, it would leave the folder
+    // half emptied and say only that it is not empty.
+    try {
+      for (bool first = true; const dirent* d = detail::NextEntry(dir.get(), path.c_str(), std::exchange(first, false));) {
+        const std::string_view name = d->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+      }
+    } catch (const std::bad_alloc&) {
+      return ENOMEM;
+    }
+    if (errno) return errno;
   }
-  closedir(dir);
   for (const std::string& name : names)
     if (int error = DeleteEntry(JoinPath(path, name))) return error;
   return rmdir(path.c_str()) == 0 ? 0 : errno;

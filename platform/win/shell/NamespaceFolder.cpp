@@ -75,7 +75,10 @@ public:
   }
   HRESULT Clone(IEnumIDList** copy) override {
     if (!copy) return E_POINTER;
-    return ComPtr<IEnumIDList>(new ItemEnumerator(items_, at_)).CopyTo(copy);
+    *copy = nullptr;
+    auto* clone = new (std::nothrow) ItemEnumerator(items_, at_);
+    if (!clone) return E_OUTOFMEMORY;
+    return ComPtr<IEnumIDList>(clone).CopyTo(copy);
   }
 
 private:

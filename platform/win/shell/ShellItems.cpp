@@ -15,24 +15,12 @@
 #include "platform/win/kernel/ListingFaults.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
+#include "platform/win/shell/FolderListing.h"
 #include "platform/win/shell/ShellPaths.h"
 
 namespace win {
 
-namespace {
-
-// A folder has subfolders when one turns up among this many entries.
-constexpr int SubfolderScanLimit = 4096;
-
-constexpr SFGAOF FolderBits = SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_STORAGEANCESTOR;
-
-bool IsVirtualRoot(const ItemView& item) { return item.Kind == ItemKind::Home || item.Kind == ItemKind::Root; }
-
-struct CloseListing {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-// Closed however the listing ends, a failed allocation included.
-using Listing = std::unique_ptr<DIR, CloseListing>;
+namespace detail {
 
 // The folder at `path` open for listing; null (errno set) when it cannot be read.
 Listing OpenListing(const char* path) {
@@ -63,6 +51,21 @@ const dirent* NextEntry(DIR* dir, const char* path, bool first) {
   errno = 0;
   return readdir(dir);
 }
+
+}  // namespace detail
+
+namespace {
+
+// A folder has subfolders when one turns up among this many entries.
+constexpr int SubfolderScanLimit = 4096;
+
+constexpr SFGAOF FolderBits = SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_STORAGEANCESTOR;
+
+bool IsVirtualRoot(const ItemView& item) { return item.Kind == ItemKind::Home || item.Kind == ItemKind::Root; }
+
+using detail::Listing;
+using detail::NextEntry;
+using detail::OpenListing;
 
 // No such entry: the one failure that says an entry is gone.
 bool IsGone(int error) { return error == ENOENT || error == ENOTDIR; }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/win/Types.h"
+#include "platform/win/user/WindowClass.h"  // LONG_PTR
 
 namespace win::detail {
 
