@@ -163,7 +163,9 @@ TEST_F(FailingListing, AFolderReplacedByAFileListsNothingBelowIt) {
   Make({"r/a"});
   tree->SetNodeExpanded(a, true);
   session.PumpUntilIdle();
-  if ((a = At(tree, "a"))) EXPECT_EQ(Children(tree, a), (std::vector<std::string>{}));
+  if ((a = At(tree, "a"))) {
+    EXPECT_EQ(Children(tree, a), (std::vector<std::string>{}));
+  }
   tree->RefreshNode(tree->GetFirstNode(), true);
   EXPECT_EQ(ChildrenAt(tree, ""), (std::vector<std::string>{"b", "a"}));  // folders first
   TRefreshTree* fresh = TreeAt("r", [](TRefreshTree* t) { t->SetFileObjects({shell::foFolders, shell::foNonFolders}); });
