@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,17 +39,17 @@ namespace fs = std::filesystem;
 struct TProbeRun {
   int Status = -1;
   std::string Out, Err;
-  double Seconds = 0;
-  long PeakKb = 0;  // the process's resident high-water mark
+  double Seconds = 0;  // of processor time, which a busy machine does not stretch
+  long PeakKb = 0;     // the process's resident high-water mark
 };
 
-// skin_probe with the arguments, its output kept and its time and peak memory measured. The
-// peak comes through time(1), whose own child the probe is: a process started straight from
+// skin_probe with the arguments, its output kept and its processor time and peak memory
+// measured. Both come through time(1), whose own child the probe is: a process started straight from
 // this one would count this one's pages as its own until it runs the probe. The probe may
 // spend a minute of processor time at most: work without a bound ends there, failing its row.
 TProbeRun RunProbe(const std::vector<std::string>& Arguments, const fs::path& Scratch) {
   const std::string peak = (Scratch / "peak").string();
-  std::vector<std::string> args{"/usr/bin/time", "-f", "%M", "-o", peak, "/usr/bin/prlimit", "--cpu=60", "--",
+  std::vector<std::string> args{"/usr/bin/time", "-f", "%M %U %S", "-o", peak, "/usr/bin/prlimit", "--cpu=60", "--",
                                 gui::testing::paths::SkinProbe};
   args.insert(args.end(), Arguments.begin(), Arguments.end());
   std::vector<char*> argv;
@@ -63,7 +62,6 @@ TProbeRun RunProbe(const std::vector<std::string>& Arguments, const fs::path& Sc
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   TProbeRun run;
   pid_t pid = 0;
-  const auto start = std::chrono::steady_clock::now();
   // Under AddressSanitizer freed blocks wait in a quarantine of up to 256 MB, which would
   // count as the probe's; a small one leaves the peak to what the probe holds.
   std::vector<std::string> variables;
@@ -85,7 +83,6 @@ TProbeRun RunProbe(const std::vector<std::string>& Arguments, const fs::path& Sc
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   const auto read = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -93,11 +90,14 @@ TProbeRun RunProbe(const std::vector<std::string>& Arguments, const fs::path& Sc
   };
   run.Out = read(out);
   run.Err = read(err);
-  // The figure is the last line; a line about the status may come before it.
-  std::string kb = read(peak);
-  while (!kb.empty() && kb.back() == '\n') kb.pop_back();
-  run.PeakKb = std::strtol(kb.c_str() + (kb.rfind('\n') == std::string::npos ? 0 : kb.rfind('\n') + 1), nullptr, 10);
-  if (run.PeakKb <= 0) ADD_FAILURE() << "no peak from time(1): " << kb;
+  // The figures are the last line; a line about the status may come before it.
+  std::string figures = read(peak);
+  while (!figures.empty() && figures.back() == '\n') figures.pop_back();
+  figures.erase(0, figures.rfind('\n') == std::string::npos ? 0 : figures.rfind('\n') + 1);
+  double user = 0, system = 0;
+  if (std::sscanf(figures.c_str(), "%ld %lf %lf", &run.PeakKb, &user, &system) != 3 || run.PeakKb <= 0)
+    ADD_FAILURE() << "no figures from time(1): " << figures;
+  run.Seconds = user + system;
   return run;
 }
 
