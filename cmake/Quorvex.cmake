@@ -3,9 +3,9 @@
 # adding a file needs no edit here; CONFIGURE_DEPENDS re-globs on every build. The library
 # is installed and exported as Quorvex::<name without quorvex_> (cmake/Package.cmake).
 #
-#   quorvex_library(NAME <target> [DEPS <targets...>] [TEST_DEPS <targets...>])
+#   quorvex_library(NAME <target> [DEPS <targets...>] [TEST_DEPS <targets...>] [TIMEOUT_FACTOR <n>])
 function(quorvex_library)
-  cmake_parse_arguments(Q "" "NAME" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(Q "" "NAME;TIMEOUT_FACTOR" "DEPS;TEST_DEPS" ${ARGN})
   # Relative names, so that a checkout in a folder called "tests" still finds its sources.
   file(GLOB sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
@@ -23,7 +23,7 @@ function(quorvex_library)
     quorvex_test_program(${Q_NAME}_tests)
     target_link_libraries(${Q_NAME}_tests PRIVATE ${Q_NAME} ${Q_TEST_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
     quorvex_test_paths(${Q_NAME}_tests TestData "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-    quorvex_add_gtests(${Q_NAME}_tests)
+    quorvex_add_gtests(${Q_NAME}_tests TIMEOUT_FACTOR ${Q_TIMEOUT_FACTOR})
   endif()
 endfunction()
 
