@@ -32,10 +32,10 @@ void Arm(const char* Folder, int Error, long After) {
 
 // A preloaded copy is armed before the program's main.
 [[maybe_unused]] const bool ArmedFromEnvironment = [] {
-  const char* spec = std::getenv(app::testing::FailingListingVariable);
-  if (!spec) return false;
+  const char* setting = std::getenv(app::testing::FailingListingVariable);
+  if (!setting) return false;
   char* end = nullptr;
-  const long error = std::strtol(spec, &end, 10);
+  const long error = std::strtol(setting, &end, 10);
   const long after = std::strtol(end, &end, 10);
   if (*end != ' ') return false;
   Arm(end + 1, int(error), after);
