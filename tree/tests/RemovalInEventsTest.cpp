@@ -395,4 +395,42 @@ TEST_F(RemovalInEvents, AChildAddedInOnFreeNodeIsFreedWithIt) {
   }
 }
 
+// Every way to remove nodes, asked for by a handler while a removal runs, waits for that
+// removal and is then carried out in full before the outer call returns.
+TEST_F(RemovalInEvents, RemovalsAskedForInsideARemovalRunAfterIt) {
+  const struct {
+    const char* Name;
+    std::function<void(TMouseTree*)> Ask;
+    uint32_t Left;  // nodes left besides the root
+  } cases[] = {
+      {"root count", [](TMouseTree* Tree) { Tree->SetRootNodeCount(1); }, 3},
+      {"child count", [](TMouseTree* Tree) { Tree->SetNodeChildCount(NodeAt(Tree, {2}), 0); }, 4},
+      {"has children", [](TMouseTree* Tree) { Tree->SetNodeHasChildren(NodeAt(Tree, {0}), false); }, 4},
+      {"reset", [](TMouseTree* Tree) { Tree->ResetNode(NodeAt(Tree, {0})); }, 4},
+      {"selected", [](TMouseTree* Tree) {
+         Tree->SetNodeSelected(NodeAt(Tree, {2}), true);
+         Tree->DeleteSelectedNodes();
+       }, 3},
+      {"the node being removed", [](TMouseTree* Tree) { Tree->RemoveNode(NodeAt(Tree, {1})); }, 6},
+      {"its parent's children", [](TMouseTree* Tree) { Tree->RemoveChildren(nullptr); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMouseTree* tree = MakeFullTree();
+    // The focused node's removal tells of the focus change from inside it.
+    tree->SetFocusedNode(NodeAt(tree, {1, 0}));
+    bool asked = false;
+    tree->OnFocusChanged = [&](TBaseVirtualTree*, PVirtualNode, TColumnIndex) {
+      if (!std::exchange(asked, true)) c.Ask(tree);
+    };
+    tree->RemoveNode(NodeAt(tree, {1}));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(tree->RootNode()->TotalCount, c.Left + 1);
+    EXPECT_EQ(CheckTreeBookkeeping(tree), "");
+    EXPECT_EQ(CheckWalks(tree), "");
+    Paint(tree);
+    delete tree;
+  }
+}
+
 }  // namespace vt::testing
