@@ -396,7 +396,8 @@ TEST_F(RemovalInEvents, AChildAddedInOnFreeNodeIsFreedWithIt) {
 }
 
 // Every way to remove nodes, asked for by a handler while a removal runs, waits for that
-// removal and is then carried out in full before the outer call returns.
+// removal and is then carried out in full before the outer call returns; moves meanwhile
+// leave the tree consistent too.
 TEST_F(RemovalInEvents, RemovalsAskedForInsideARemovalRunAfterIt) {
   const struct {
     const char* Name;
@@ -413,6 +414,10 @@ TEST_F(RemovalInEvents, RemovalsAskedForInsideARemovalRunAfterIt) {
        }, 3},
       {"the node being removed", [](TMouseTree* Tree) { Tree->RemoveNode(NodeAt(Tree, {1})); }, 6},
       {"its parent's children", [](TMouseTree* Tree) { Tree->RemoveChildren(nullptr); }, 0},
+      // A move relinks at once: the node being removed goes from where it was moved to.
+      {"moving the node being removed",
+       [](TMouseTree* Tree) { Tree->MoveNodeTo(NodeAt(Tree, {1, 0}), NodeAt(Tree, {2}), amAddChildLast, false); }, 6},
+      {"moving another node", [](TMouseTree* Tree) { Tree->MoveNodeTo(NodeAt(Tree, {0, 0}), NodeAt(Tree, {2}), amAddChildLast, false); }, 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
