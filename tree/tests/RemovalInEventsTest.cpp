@@ -181,12 +181,11 @@ protected:
     TTrigger clear = [](TMouseTree* Tree) { Tree->RemoveAllNodes(); };
     // The removal of a focused, selected node's parent raises focus, selection, change and
     // structure events from inside it.
+    // Each step's handlers may free what the step before found: found again each time.
     TTrigger removeFocused = [](TMouseTree* Tree) {
-      PVirtualNode node = NodeAt(Tree, {1, 0});
-      if (!node) return;
-      Tree->SetNodeSelected(node, true);
-      Tree->SetFocusedNode(node);
-      if (!TBaseVirtualTree::IsRemoved(node)) Tree->RemoveNode(node->Parent);
+      if (PVirtualNode node = NodeAt(Tree, {1, 0})) Tree->SetNodeSelected(node, true);
+      if (PVirtualNode node = NodeAt(Tree, {1, 0})) Tree->SetFocusedNode(node);
+      if (PVirtualNode parent = NodeAt(Tree, {1})) Tree->RemoveNode(parent);
     };
     TTrigger update = [](TMouseTree* Tree) {
       Tree->BeginUpdate();
