@@ -51,7 +51,8 @@ LRESULT InsertAt(HWND list, int index, LPARAM id) {
   return SendMessageW(list, LVM_INSERTITEMW, 0, LPARAM(&item));
 }
 
-std::set<LPARAM> Remaining(HWND list) {
+// The ids of the items whose state has all of Bits (of every item without bits).
+std::set<LPARAM> Ids(HWND list, UINT Bits = 0) {
   std::set<LPARAM> ids;
   const int count = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
@@ -59,17 +60,23 @@ std::set<LPARAM> Remaining(HWND list) {
     item.mask = LVIF_PARAM;
     item.iItem = i;
     EXPECT_TRUE(SendMessageW(list, LVM_GETITEMW, 0, LPARAM(&item)));
-    ids.insert(item.lParam);
+    if ((SendMessageW(list, LVM_GETITEMSTATE, WPARAM(i), Bits) & Bits) == Bits) ids.insert(item.lParam);
   }
   return ids;
 }
 
-TEST_P(ListViewDelete, EachItemAnnouncedOnceAndOnlyTheAnnouncedGo) {
+// A report-view list filling most of a new top-level parent.
+HWND MakeList(HWND& Parent) {
   RegisterCommonControlClasses();
+  Parent = MakeWindow(WS_POPUP | WS_VISIBLE, {0, 0, 300, 200});
+  return CreateWindowExW(0, u"SysListView32", u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 280, 180, Parent, nullptr,
+                         nullptr, nullptr);
+}
+
+TEST_P(ListViewDelete, EachItemAnnouncedOnceAndOnlyTheAnnouncedGo) {
   const Case c = GetParam();
-  const HWND parent = MakeWindow(WS_POPUP | WS_VISIBLE, {0, 0, 300, 200});
-  const HWND list = CreateWindowExW(0, u"SysListView32", u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 280, 180,
-                                    parent, nullptr, nullptr, nullptr);
+  HWND parent = nullptr;
+  const HWND list = MakeList(parent);
   ASSERT_TRUE(list);
   std::set<LPARAM> inserted;
   LPARAM nextId = 1;
@@ -103,7 +110,7 @@ TEST_P(ListViewDelete, EachItemAnnouncedOnceAndOnlyTheAnnouncedGo) {
     EXPECT_EQ(times, 1) << "item " << id << " announced again";
     expected.erase(id);
   }
-  EXPECT_EQ(Remaining(list), expected);
+  EXPECT_EQ(Ids(list), expected);
   if (c.outer == Outer::DeleteMiddle) {
     EXPECT_TRUE(announced.count(3)) << "the item asked for was not deleted";
   }
@@ -231,27 +238,17 @@ protected:
   Recording recording;
 };
 
-// The ids of the items whose state has all of Bits.
-std::set<LPARAM> WithState(HWND list, UINT Bits) {
-  std::set<LPARAM> ids;
-  const int count = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = i;
-    SendMessageW(list, LVM_GETITEMW, 0, LPARAM(&item));
-    if ((SendMessageW(list, LVM_GETITEMSTATE, WPARAM(i), Bits) & Bits) == Bits) ids.insert(item.lParam);
-  }
-  return ids;
+void ClickMiddle(HWND Control, const RECT& R) {
+  const LPARAM at = MAKELPARAM((R.left + R.right) / 2, (R.top + R.bottom) / 2);
+  SendMessageW(Control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(Control, WM_LBUTTONUP, 0, at);
 }
 
 // A click on the third row (id 3), answered by the parent as the case says.
 TEST_P(ListViewChanging, TheChangeLandsOnTheItemAskedForOrNone) {
-  RegisterCommonControlClasses();
   const Shift shift = GetParam();
-  const HWND parent = MakeWindow(WS_POPUP | WS_VISIBLE, {0, 0, 300, 200});
-  const HWND list = CreateWindowExW(0, u"SysListView32", u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 280, 180,
-                                    parent, nullptr, nullptr, nullptr);
+  HWND parent = nullptr;
+  const HWND list = MakeList(parent);
   ASSERT_TRUE(list);
   // The whole row takes the click: the list has no columns.
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
@@ -272,17 +269,15 @@ TEST_P(ListViewChanging, TheChangeLandsOnTheItemAskedForOrNone) {
     }
     return 0;
   };
-  const LPARAM at = MAKELPARAM((row.left + row.right) / 2, (row.top + row.bottom) / 2);
-  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageW(list, WM_LBUTTONUP, 0, at);
+  ClickMiddle(list, row);
   CurrentHandler() = nullptr;
 
   EXPECT_TRUE(acted);
   if (shift == Shift::DeletesIt) {
-    EXPECT_EQ(WithState(list, LVIS_SELECTED), std::set<LPARAM>{}) << "another item took the selection";
+    EXPECT_EQ(Ids(list, LVIS_SELECTED), std::set<LPARAM>{}) << "another item took the selection";
     EXPECT_TRUE(changed.empty());
   } else {
-    EXPECT_EQ(WithState(list, LVIS_SELECTED | LVIS_FOCUSED), std::set<LPARAM>{3});
+    EXPECT_EQ(Ids(list, LVIS_SELECTED | LVIS_FOCUSED), std::set<LPARAM>{3});
     const int index = shift == Shift::DeletesBefore ? 1 : 3;
     EXPECT_EQ(changed, (std::vector<std::pair<LPARAM, int>>{{3, index}}));
   }
@@ -338,9 +333,7 @@ TEST_P(TabChanging, TheSelectionLandsOnTheTabAskedForOrStays) {
     }
     return 0;
   };
-  const LPARAM at = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
-  SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageW(tabs, WM_LBUTTONUP, 0, at);
+  ClickMiddle(tabs, tab);
   CurrentHandler() = nullptr;
 
   EXPECT_TRUE(acted);
