@@ -977,6 +977,17 @@ protected:
   // OnFreeNode, then the record with any children a handler gave it there.
   void ReleaseNode(PVirtualNode Node);
   void FreeDeferredNodes();
+  class TRemovalScope;
+  struct TPendingRemoval {
+    PVirtualNode Node;  // nothing is left to do once it is removed; nil for the whole tree
+    std::function<void()> Run;
+  };
+  // Queues the removal when another runs; false if it is to run now.
+  bool DeferRemoval(PVirtualNode Node, std::function<void()> Removal);
+  void RunPendingRemovals();
+  // The removal itself, inside a removal scope; the public calls check, wait or open one.
+  void RemoveNodeNow(PVirtualNode Node, bool Reindex);
+  void RemoveChildrenNow(PVirtualNode Node, bool ResetHasChildren);
   void AssertNotReading() const;
   // Redraws the window with its frame (theme changes).
   void RedrawWithFrame();
@@ -1246,6 +1257,8 @@ private:
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);  // false once destroyed
   int FCallDepth = 0;                        // the calls of TCallScope and the events running
   std::vector<PVirtualNode> FDeferredFrees;  // removed while a call ran, in removal order
+  int FRemovalDepth = 0;                       // removals running
+  std::vector<TPendingRemoval> FPendingRemovals;  // asked for while one ran
   uint32_t FIndent = 18;
   TVTLineMode FLineMode = lmNormal;
   TVTLineStyle FLineStyle = lsDotted;

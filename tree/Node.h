@@ -15,9 +15,8 @@ namespace vt {
 
 QUORVEX_ENUM(TVirtualNodeFlag, nfInitialized, nfCheckUpdating, nfCutCopyMarked, nfDisabled, nfBeingDeleted,
              nfExpanded, nfHasChildren, nfVisible, nfSelected, nfUserDataPreset, nfChildrenAllHidden,
-             nfChildrenClearing, nfMultiline, nfHeightKnown, nfToggleInProgress, nfFilteredOut, nfRemoved, nfRemoving)
+             nfChildrenClearing, nfMultiline, nfHeightKnown, nfToggleInProgress, nfFilteredOut, nfRemoved)
 // nfRemoved: the node left the tree; its record waits for the tree's outermost call to end.
-// nfRemoving: its removal runs (a handler asked for it again meanwhile: nothing more to do).
 using TVirtualNodeFlags = gui::TSet<TVirtualNodeFlag, 32>;
 
 // A node's flags, kept in one atomic word: the position cache's worker reads them while the

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -321,6 +323,8 @@ void TBaseVirtualTree::SetNodeChildCount(PVirtualNode Node, uint32_t NewChildCou
       SortChildren(Node, Header()->SortColumn(), Header()->SortDirection(), true);
     InvalidateCache();
   } else {
+    // The removals below would wait, and the count never shrink.
+    if (DeferRemoval(Node, [this, Node, NewChildCount] { SetNodeChildCount(Node, NewChildCount); })) return;
     while (Node->ChildCount > NewChildCount) RemoveNode(Node->LastChild, true);
   }
   if (FUpdateCount == 0) {
@@ -527,19 +531,51 @@ bool TBaseVirtualTree::DoNodeMoving(PVirtualNode Node, PVirtualNode NewParent) {
 
 // --- Deletion ---
 
+// A removal asked for while another runs (by a handler that one raised) waits until it ends:
+// one removal at a time unlinks nodes and keeps counts, selection and focus, and the waiting
+// ones run before the outermost returns, while the call that holds the records still runs.
+class TBaseVirtualTree::TRemovalScope {
+public:
+  explicit TRemovalScope(TBaseVirtualTree& Tree) : FTree(Tree), FExceptions(std::uncaught_exceptions()) {
+    ++FTree.FRemovalDepth;
+  }
+  ~TRemovalScope() noexcept(false) {
+    if (--FTree.FRemovalDepth != 0) return;
+    if (std::uncaught_exceptions() > FExceptions) FTree.FPendingRemovals.clear();
+    else FTree.RunPendingRemovals();
+  }
+  TRemovalScope(const TRemovalScope&) = delete;
+  TRemovalScope& operator=(const TRemovalScope&) = delete;
+
+private:
+  TBaseVirtualTree& FTree;
+  const int FExceptions;
+};
+
+bool TBaseVirtualTree::DeferRemoval(PVirtualNode Node, std::function<void()> Removal) {
+  if (FRemovalDepth == 0) return false;
+  FPendingRemovals.push_back({Node, std::move(Removal)});
+  return true;
+}
+
+// Each runs as a removal of its own, so what its handlers ask for waits for it in turn; one
+// whose node went meanwhile has nothing left to do.
+void TBaseVirtualTree::RunPendingRemovals() {
+  for (TPendingRemoval& removal : std::exchange(FPendingRemovals, {}))
+    if (!removal.Node || !IsRemoved(removal.Node)) removal.Run();
+}
+
 void TBaseVirtualTree::RemoveNode(PVirtualNode Node, bool Reindex) {
-  if (!Node || Node == FRoot || IsRemoved(Node) || Node->Flags.Contains(nfRemoving) ||
-      TreeOptionsObject()->MiscOptions().Contains(toReadOnly))
-    return;
+  if (!Node || Node == FRoot || IsRemoved(Node) || TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
   TreeAssert(!FStates.Contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
   AssertNotReading();
+  if (DeferRemoval(Node, [this, Node, Reindex] { RemoveNode(Node, Reindex); })) return;
   TCallScope call(*this);
-  // The events below (structure change, selection, focus) may ask for this removal again.
-  Node->Flags.Include(nfRemoving);
-  struct TRemoving {
-    PVirtualNode Node;
-    ~TRemoving() { Node->Flags.Exclude(nfRemoving); }
-  } removing{Node};
+  const TRemovalScope removal(*this);
+  RemoveNodeNow(Node, Reindex);
+}
+
+void TBaseVirtualTree::RemoveNodeNow(PVirtualNode Node, bool Reindex) {
   PVirtualNode parent = Node->Parent;
   const bool clearing = parent->Flags.Contains(nfChildrenClearing);
   if (!clearing) ReportStructureChange(parent == FRoot ? nullptr : parent, crChildDeleted);
@@ -559,8 +595,6 @@ void TBaseVirtualTree::RemoveNode(PVirtualNode Node, bool Reindex) {
       if (!synch) FStates.Exclude(tsSynchMode);
     }
   }
-  // The selection's events may have removed it (or a parent) already.
-  if (IsRemoved(Node)) return;
   InvalidateToBottom(parent);
   if (FStates.Contains(tsHint)) {
     Application->CancelHint();
@@ -570,8 +604,7 @@ void TBaseVirtualTree::RemoveNode(PVirtualNode Node, bool Reindex) {
   // The worker has let go of the tree: no cache entry may name the node once it is freed.
   FPositionCache.clear();
   FStartIndex = 0;
-  RemoveChildren(Node);
-  if (IsRemoved(Node)) return;
+  RemoveChildrenNow(Node, false);
   InternalDisconnectNode(Node, false, Reindex);
   DoFreeNode(Node);
   if (clearing) return;
@@ -592,12 +625,19 @@ bool TBaseVirtualTree::RepaintIfScrolled(TPoint Offsets) {
 }
 
 void TBaseVirtualTree::RemoveChildren(PVirtualNode Node, bool ResetHasChildren) {
-  TCallScope call(*this);
   if (!Node) Node = FRoot;
   if (Node->ChildCount == 0 && !Node->FirstChild) return;
-  if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly) && !IsDestroying()) return;
+  if (IsRemoved(Node) || (TreeOptionsObject()->MiscOptions().Contains(toReadOnly) && !IsDestroying())) return;
   TreeAssert(!FStates.Contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
   AssertNotReading();
+  if (DeferRemoval(Node, [this, Node, ResetHasChildren] { RemoveChildren(Node, ResetHasChildren); })) return;
+  TCallScope call(*this);
+  const TRemovalScope removal(*this);
+  RemoveChildrenNow(Node, ResetHasChildren);
+}
+
+void TBaseVirtualTree::RemoveChildrenNow(PVirtualNode Node, bool ResetHasChildren) {
+  if (Node->ChildCount == 0 && !Node->FirstChild) return;
   ++FUpdateCount;
   InterruptValidation();
   const TPoint offsets{FOffsetX, FOffsetY};
@@ -605,15 +645,10 @@ void TBaseVirtualTree::RemoveChildren(PVirtualNode Node, bool ResetHasChildren) 
   Node->Flags.Include(nfChildrenClearing);
   for (PVirtualNode child = Node->LastChild; child;) {
     PVirtualNode previous = child->PrevSibling;
-    // Removed by a handler during an earlier sibling's removal: unlinked and counted already.
-    if (IsRemoved(child)) {
-      child = previous;
-      continue;
-    }
     if (onScreen && IsEffectivelyVisible(child)) --FVisibleCount;
     child->Flags.Include(nfBeingDeleted);
     if (previous) previous->NextSibling = nullptr;
-    RemoveNode(child, true);
+    RemoveNodeNow(child, true);
     child = previous;
   }
   Node->Flags.Exclude(nfChildrenClearing);
@@ -658,6 +693,8 @@ void TBaseVirtualTree::RemoveAllNodes() {
   }
   if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
   AssertNotReading();
+  if (DeferRemoval(nullptr, [this] { RemoveAllNodes(); })) return;
+  const TRemovalScope removal(*this);
   BeginTreeUpdate();
   try {
     InterruptValidation();
@@ -669,7 +706,7 @@ void TBaseVirtualTree::RemoveAllNodes() {
     UnselectAll();
     FFocusedNode = FRangeAnchor = nullptr;
     FLastChangedNode = FLastStructureChangeNode = FLastSearchNode = nullptr;
-    RemoveChildren(FRoot, true);
+    RemoveChildrenNow(FRoot, true);
   } catch (...) {
     EndTreeUpdate();
     throw;
@@ -736,8 +773,10 @@ void TBaseVirtualTree::DoResetNode(PVirtualNode Node) { OnResetNode(this, Node);
 
 void TBaseVirtualTree::ResetNode(PVirtualNode Node) {
   TCallScope call(*this);
-  DoCancelEdit();
   if (!Node || Node == FRoot) return RemoveAllNodes();
+  // Collapsed at once, it would keep children counted as shown until their removal ran.
+  if (DeferRemoval(Node, [this, Node] { ResetNode(Node); })) return;
+  DoCancelEdit();
   DoResetNode(Node);
   if (IsRemoved(Node)) return;
   RemoveChildren(Node);

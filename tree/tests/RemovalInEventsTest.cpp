@@ -13,6 +13,7 @@
 #include "platform/gui/streams/Streams.h"
 #include "tree/TreeColumn.h"
 #include "tree/TreeColumns.h"
+#include "platform/win/user/DialogResponder.h"
 #include "tree/tests/MouseTestKit.h"
 
 namespace vt::testing {
@@ -178,6 +179,83 @@ protected:
       ClickNode(Tree, {1, 1});
     };
     TTrigger clear = [](TMouseTree* Tree) { Tree->RemoveAllNodes(); };
+    // The removal of a focused, selected node's parent raises focus, selection, change and
+    // structure events from inside it.
+    // Each step's handlers may free what the step before found: found again each time.
+    TTrigger removeFocused = [](TMouseTree* Tree) {
+      if (PVirtualNode node = NodeAt(Tree, {1, 0})) Tree->SetNodeSelected(node, true);
+      if (PVirtualNode node = NodeAt(Tree, {1, 0})) Tree->SetFocusedNode(node);
+      if (PVirtualNode parent = NodeAt(Tree, {1})) Tree->RemoveNode(parent);
+    };
+    TTrigger update = [](TMouseTree* Tree) {
+      Tree->BeginUpdate();
+      Tree->BeginUpdate();
+      Tree->EndUpdate();
+      Tree->EndUpdate();
+    };
+    // A view of three rows scrolled by keys and the wheel.
+    TTrigger scroll = [this](TMouseTree* Tree) {
+      Tree->SetHeight(Tree->Header()->Height() + 3 * 18 + 4);
+      Keys(Tree, {win::VK_END, win::VK_HOME});
+      session.MoveMouse(ScreenPoint(Tree, 20, 20));
+      session.Wheel(-120);
+      session.Wheel(120);
+    };
+    // Drags the first node onto the last top-level one, inside the drag loop as the user does.
+    TTrigger drag = [this](TMouseTree* Tree) {
+      if (!Tree->OnDragAllowed)
+        Tree->OnDragAllowed = [](TBaseVirtualTree*, PVirtualNode, TColumnIndex, bool& Allowed) { Allowed = true; };
+      if (!Tree->OnDragOver)
+        Tree->OnDragOver = [](TBaseVirtualTree*, TObject*, TShiftState, TDragState, TPoint, TDropMode, uint32_t&,
+                              bool& Accept) { Accept = true; };
+      PVirtualNode from = NodeAt(Tree, {0});
+      if (!from) return;
+      const TPoint start = LabelOf(Tree, from);
+      bool looped = false;
+      win::SetDialogResponder([&](win::HWND, const win::DialogInfo& Info) -> std::optional<intptr_t> {
+        if (Info.Kind != "DragDrop" || std::exchange(looped, true)) return std::nullopt;
+        PVirtualNode to = NodeAt(Tree, {2});
+        const TPoint at = to ? LabelOf(Tree, to) : TPoint{start.x, start.y + 36};
+        MoveTo(Tree, {at.x, at.y - 1});
+        MoveTo(Tree, at);
+        Release(Tree, at);
+        return std::nullopt;
+      });
+      Press(Tree, start);
+      MoveTo(Tree, {start.x + 12, start.y});
+      win::SetDialogResponder(nullptr);
+      if (!looped) Release(Tree, start);
+    };
+    // The mouse rests on a node until the hint shows.
+    TTrigger hint = [this](TMouseTree* Tree) {
+      Tree->SetShowHint(true);
+      Tree->SetHintMode(hmHint);
+      PVirtualNode node = NodeAt(Tree, {1});
+      if (!node) return;
+      const TPoint at = LabelOf(Tree, node);
+      session.MoveMouse({1279, 1023});
+      session.MoveMouse(ScreenPoint(Tree, at.x, at.y));
+      session.AdvanceTime(Application->HintPause() + 20);
+      session.MoveMouse({1279, 1023});
+      session.PumpUntilIdle();
+    };
+    // The first column's right edge dragged in the header, then the column itself.
+    TTrigger track = [this](TMouseTree* Tree) {
+      const int y = -Tree->Header()->Height() / 2;
+      Press(Tree, {119, y});
+      MoveTo(Tree, {130, y});
+      MoveTo(Tree, {150, y});
+      Release(Tree, {150, y});
+    };
+    TTrigger dragColumn = [this](TMouseTree* Tree) {
+      TVTHeader* header = Tree->Header();
+      header->SetOptions(header->Options() + TVTHeaderOptions{hoDrag});
+      const int y = -header->Height() / 2;
+      Press(Tree, {30, y});
+      MoveTo(Tree, {50, y});
+      MoveTo(Tree, {220, y});
+      Release(Tree, {220, y});
+    };
     return {
         // Painting asks for texts, images, sizes and colours of every row in view.
         {"OnGetText", HookOf<&TMouseTree::OnGetText>(), paint},
@@ -227,6 +305,26 @@ protected:
         {"OnHeaderClick", HookOf<&TMouseTree::OnHeaderClick>(), header},
         {"OnColumnClick", HookOf<&TMouseTree::OnColumnClick>(), header},
         {"OnFreeNode", HookOf<&TMouseTree::OnFreeNode>(), clear},
+        {"OnStateChange", HookOf<&TMouseTree::OnStateChange>(), clear},
+        // Raised from inside a removal.
+        {"OnFocusChanging in a removal", HookOf<&TMouseTree::OnFocusChanging, 1>(), removeFocused},
+        {"OnFocusChanged in a removal", HookOf<&TMouseTree::OnFocusChanged>(), removeFocused},
+        {"OnChange in a removal", HookOf<&TMouseTree::OnChange>(), removeFocused},
+        {"OnStructureChange in a removal", HookOf<&TMouseTree::OnStructureChange>(), removeFocused},
+        {"OnStateChange in a removal", HookOf<&TMouseTree::OnStateChange>(), removeFocused},
+        {"OnUpdating", HookOf<&TMouseTree::OnUpdating>(), update},
+        {"OnUpdating in a removal", HookOf<&TMouseTree::OnUpdating>(), clear},
+        {"OnScroll", HookOf<&TMouseTree::OnScroll>(), scroll},
+        {"OnDragAllowed", HookOf<&TMouseTree::OnDragAllowed>(), drag},
+        {"OnDragOver", HookOf<&TMouseTree::OnDragOver>(), drag},
+        {"OnDragDrop", HookOf<&TMouseTree::OnDragDrop>(), drag},
+        {"OnGetHint", HookOf<&TMouseTree::OnGetHint>(), hint},
+        {"OnBeforeColumnWidthTracking", HookOf<&TMouseTree::OnBeforeColumnWidthTracking>(), track},
+        {"OnColumnWidthTracking", HookOf<&TMouseTree::OnColumnWidthTracking>(), track},
+        {"OnAfterColumnWidthTracking", HookOf<&TMouseTree::OnAfterColumnWidthTracking>(), track},
+        {"OnColumnResize", HookOf<&TMouseTree::OnColumnResize>(), track},
+        {"OnHeaderDragging", HookOf<&TMouseTree::OnHeaderDragging>(), dragColumn},
+        {"OnHeaderDragged", HookOf<&TMouseTree::OnHeaderDragged>(), dragColumn},
     };
   }
 };
@@ -238,7 +336,6 @@ TEST_F(RemovalInEvents, HandlersThatRemoveNodesLeaveTheTreeConsistent) {
                                {TVictim::Parent, 2}, {TVictim::All, 1}, {TVictim::All, 4}};
   const char* victims[] = {"node", "parent", "all"};
   for (const TEventCase& c : Cases()) {
-    bool fired = false;
     for (const TRemoval& r : removals) {
       SCOPED_TRACE(std::string(c.Name) + " removes " + victims[int(r.Victim)] + " every " + std::to_string(r.Every));
       TMouseTree* tree = MakeFullTree();
@@ -249,7 +346,8 @@ TEST_F(RemovalInEvents, HandlersThatRemoveNodesLeaveTheTreeConsistent) {
       c.Trigger(tree);
       // Whatever the handler left must still paint, walk and count.
       Paint(tree);
-      fired = fired || calls > 0;
+      // A row whose event never fired would pass without testing anything.
+      EXPECT_GT(calls, 0) << "never fired";
       EXPECT_EQ(CheckTreeBookkeeping(tree), "");
       EXPECT_EQ(CheckWalks(tree), "");
       uint32_t nodes = 0;
@@ -262,7 +360,6 @@ TEST_F(RemovalInEvents, HandlersThatRemoveNodesLeaveTheTreeConsistent) {
       }
       delete tree;
     }
-    EXPECT_TRUE(fired) << c.Name << " never fired";
   }
 }
 
@@ -293,6 +390,49 @@ TEST_F(RemovalInEvents, AChildAddedInOnFreeNodeIsFreedWithIt) {
     EXPECT_EQ(tree->RootNode()->TotalCount, 1u + 3 + 5);
     EXPECT_EQ(CheckTreeBookkeeping(tree), "");
     tree->OnFreeNode = {};
+    delete tree;
+  }
+}
+
+// Every way to remove nodes, asked for by a handler while a removal runs, waits for that
+// removal and is then carried out in full before the outer call returns; moves meanwhile
+// leave the tree consistent too.
+TEST_F(RemovalInEvents, RemovalsAskedForInsideARemovalRunAfterIt) {
+  const struct {
+    const char* Name;
+    std::function<void(TMouseTree*)> Ask;
+    uint32_t Left;  // nodes left besides the root
+  } cases[] = {
+      {"root count", [](TMouseTree* Tree) { Tree->SetRootNodeCount(1); }, 3},
+      {"child count", [](TMouseTree* Tree) { Tree->SetNodeChildCount(NodeAt(Tree, {2}), 0); }, 4},
+      {"has children", [](TMouseTree* Tree) { Tree->SetNodeHasChildren(NodeAt(Tree, {0}), false); }, 4},
+      {"reset", [](TMouseTree* Tree) { Tree->ResetNode(NodeAt(Tree, {0})); }, 4},
+      {"selected", [](TMouseTree* Tree) {
+         Tree->SetNodeSelected(NodeAt(Tree, {2}), true);
+         Tree->DeleteSelectedNodes();
+       }, 3},
+      {"the node being removed", [](TMouseTree* Tree) { Tree->RemoveNode(NodeAt(Tree, {1})); }, 6},
+      {"its parent's children", [](TMouseTree* Tree) { Tree->RemoveChildren(nullptr); }, 0},
+      // A move relinks at once: the node being removed goes from where it was moved to.
+      {"moving the node being removed",
+       [](TMouseTree* Tree) { Tree->MoveNodeTo(NodeAt(Tree, {1, 0}), NodeAt(Tree, {2}), amAddChildLast, false); }, 6},
+      {"moving another node", [](TMouseTree* Tree) { Tree->MoveNodeTo(NodeAt(Tree, {0, 0}), NodeAt(Tree, {2}), amAddChildLast, false); }, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMouseTree* tree = MakeFullTree();
+    // The focused node's removal tells of the focus change from inside it.
+    tree->SetFocusedNode(NodeAt(tree, {1, 0}));
+    bool asked = false;
+    tree->OnFocusChanged = [&](TBaseVirtualTree*, PVirtualNode, TColumnIndex) {
+      if (!std::exchange(asked, true)) c.Ask(tree);
+    };
+    tree->RemoveNode(NodeAt(tree, {1}));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(tree->RootNode()->TotalCount, c.Left + 1);
+    EXPECT_EQ(CheckTreeBookkeeping(tree), "");
+    EXPECT_EQ(CheckWalks(tree), "");
+    Paint(tree);
     delete tree;
   }
 }

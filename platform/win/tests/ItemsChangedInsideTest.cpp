@@ -4,6 +4,9 @@
 // once, and exactly the items announced are gone. The header inside HDN_BEGINDRAG and
 // HDN_ENDDRAG: the parent deletes or inserts columns or reorders them; the order stays a
 // permutation of the columns (the sanitizer build reports any column read past the end).
+// The list view inside LVN_ITEMCHANGING and the tab control inside TCN_SELCHANGING: the parent
+// deletes the item asked for, one before it, or inserts one before it; the change lands on
+// the item asked for, wherever it went, or on none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,7 +51,8 @@ LRESULT InsertAt(HWND list, int index, LPARAM id) {
   return SendMessageW(list, LVM_INSERTITEMW, 0, LPARAM(&item));
 }
 
-std::set<LPARAM> Remaining(HWND list) {
+// The ids of the items whose state has all of Bits (of every item without bits).
+std::set<LPARAM> Ids(HWND list, UINT Bits = 0) {
   std::set<LPARAM> ids;
   const int count = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
@@ -56,17 +60,23 @@ std::set<LPARAM> Remaining(HWND list) {
     item.mask = LVIF_PARAM;
     item.iItem = i;
     EXPECT_TRUE(SendMessageW(list, LVM_GETITEMW, 0, LPARAM(&item)));
-    ids.insert(item.lParam);
+    if ((SendMessageW(list, LVM_GETITEMSTATE, WPARAM(i), Bits) & Bits) == Bits) ids.insert(item.lParam);
   }
   return ids;
 }
 
-TEST_P(ListViewDelete, EachItemAnnouncedOnceAndOnlyTheAnnouncedGo) {
+// A report-view list filling most of a new top-level parent.
+HWND MakeList(HWND& Parent) {
   RegisterCommonControlClasses();
+  Parent = MakeWindow(WS_POPUP | WS_VISIBLE, {0, 0, 300, 200});
+  return CreateWindowExW(0, u"SysListView32", u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 280, 180, Parent, nullptr,
+                         nullptr, nullptr);
+}
+
+TEST_P(ListViewDelete, EachItemAnnouncedOnceAndOnlyTheAnnouncedGo) {
   const Case c = GetParam();
-  const HWND parent = MakeWindow(WS_POPUP | WS_VISIBLE, {0, 0, 300, 200});
-  const HWND list = CreateWindowExW(0, u"SysListView32", u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 280, 180,
-                                    parent, nullptr, nullptr, nullptr);
+  HWND parent = nullptr;
+  const HWND list = MakeList(parent);
   ASSERT_TRUE(list);
   std::set<LPARAM> inserted;
   LPARAM nextId = 1;
@@ -100,7 +110,7 @@ TEST_P(ListViewDelete, EachItemAnnouncedOnceAndOnlyTheAnnouncedGo) {
     EXPECT_EQ(times, 1) << "item " << id << " announced again";
     expected.erase(id);
   }
-  EXPECT_EQ(Remaining(list), expected);
+  EXPECT_EQ(Ids(list), expected);
   if (c.outer == Outer::DeleteMiddle) {
     EXPECT_TRUE(announced.count(3)) << "the item asked for was not deleted";
   }
@@ -215,6 +225,126 @@ std::vector<HeaderCase> AllHeaderCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inside, HeaderDrag, ::testing::ValuesIn(AllHeaderCases()), HeaderName);
+
+enum class Shift { DeletesIt, DeletesBefore, InsertsBefore };
+
+std::string ShiftName(const ::testing::TestParamInfo<Shift>& info) {
+  static const char* const names[] = {"DeletesIt", "DeletesBefore", "InsertsBefore"};
+  return names[int(info.param)];
+}
+
+class ListViewChanging : public ::testing::TestWithParam<Shift> {
+protected:
+  Recording recording;
+};
+
+void ClickMiddle(HWND Control, const RECT& R) {
+  const LPARAM at = MAKELPARAM((R.left + R.right) / 2, (R.top + R.bottom) / 2);
+  SendMessageW(Control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(Control, WM_LBUTTONUP, 0, at);
+}
+
+// A click on the third row (id 3), answered by the parent as the case says.
+TEST_P(ListViewChanging, TheChangeLandsOnTheItemAskedForOrNone) {
+  const Shift shift = GetParam();
+  HWND parent = nullptr;
+  const HWND list = MakeList(parent);
+  ASSERT_TRUE(list);
+  // The whole row takes the click: the list has no columns.
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  for (int i = 0; i < 5; ++i) InsertAt(list, i, i + 1);
+  RECT row{};
+  ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 2, LPARAM(&row)));
+  bool acted = false;
+  std::vector<std::pair<LPARAM, int>> changed;  // id and index LVN_ITEMCHANGED named
+  CurrentHandler() = [&](HWND hwnd, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+    if (hwnd != parent || message != WM_NOTIFY) return std::nullopt;
+    const auto* nm = reinterpret_cast<const NMLISTVIEW*>(lParam);
+    if (nm->hdr.code == LVN_ITEMCHANGED && (nm->uNewState & LVIS_SELECTED)) changed.emplace_back(nm->lParam, nm->iItem);
+    if (nm->hdr.code != LVN_ITEMCHANGING || nm->lParam != 3 || std::exchange(acted, true)) return std::nullopt;
+    switch (shift) {
+      case Shift::DeletesIt: SendMessageW(list, LVM_DELETEITEM, WPARAM(nm->iItem), 0); break;
+      case Shift::DeletesBefore: SendMessageW(list, LVM_DELETEITEM, 0, 0); break;
+      case Shift::InsertsBefore: InsertAt(list, 0, 9); break;
+    }
+    return 0;
+  };
+  ClickMiddle(list, row);
+  CurrentHandler() = nullptr;
+
+  EXPECT_TRUE(acted);
+  if (shift == Shift::DeletesIt) {
+    EXPECT_EQ(Ids(list, LVIS_SELECTED), std::set<LPARAM>{}) << "another item took the selection";
+    EXPECT_TRUE(changed.empty());
+  } else {
+    EXPECT_EQ(Ids(list, LVIS_SELECTED | LVIS_FOCUSED), std::set<LPARAM>{3});
+    const int index = shift == Shift::DeletesBefore ? 1 : 3;
+    EXPECT_EQ(changed, (std::vector<std::pair<LPARAM, int>>{{3, index}}));
+  }
+  DestroyWindow(parent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inside, ListViewChanging,
+                         ::testing::Values(Shift::DeletesIt, Shift::DeletesBefore, Shift::InsertsBefore), ShiftName);
+
+class TabChanging : public ::testing::TestWithParam<Shift> {
+protected:
+  Recording recording;
+};
+
+void InsertTab(HWND tabs, int at, LPARAM id) {
+  char text[] = "Tab";
+  TCITEMA item{};
+  item.mask = TCIF_TEXT | TCIF_PARAM;
+  item.pszText = text;
+  item.lParam = id;
+  SendMessageW(tabs, TCM_INSERTITEMA, WPARAM(at), LPARAM(&item));
+}
+
+LPARAM SelectedTab(HWND tabs) {
+  const LRESULT sel = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
+  TCITEMA item{};
+  item.mask = TCIF_PARAM;
+  return sel >= 0 && SendMessageW(tabs, TCM_GETITEMA, WPARAM(sel), LPARAM(&item)) ? item.lParam : -1;
+}
+
+// A click on the fourth tab (id 4) while the first is selected, answered as the case says.
+TEST_P(TabChanging, TheSelectionLandsOnTheTabAskedForOrStays) {
+  RegisterCommonControlClasses();
+  const Shift shift = GetParam();
+  const HWND parent = MakeWindow(WS_POPUP | WS_VISIBLE, {0, 0, 400, 200});
+  const HWND tabs = CreateWindowExW(0, u"SysTabControl32", u"", WS_CHILD | WS_VISIBLE, 0, 0, 380, 180, parent, nullptr,
+                                    nullptr, nullptr);
+  ASSERT_TRUE(tabs);
+  for (int i = 0; i < 5; ++i) InsertTab(tabs, i, i + 1);
+  RECT tab{};
+  ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, 3, LPARAM(&tab)));
+  bool acted = false;
+  int changes = 0;
+  CurrentHandler() = [&](HWND hwnd, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+    if (hwnd != parent || message != WM_NOTIFY) return std::nullopt;
+    const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
+    if (nm->code == TCN_SELCHANGE) ++changes;
+    if (nm->code != TCN_SELCHANGING || std::exchange(acted, true)) return std::nullopt;
+    switch (shift) {
+      case Shift::DeletesIt: SendMessageW(tabs, TCM_DELETEITEM, 3, 0); break;
+      case Shift::DeletesBefore: SendMessageW(tabs, TCM_DELETEITEM, 1, 0); break;
+      case Shift::InsertsBefore: InsertTab(tabs, 1, 9); break;
+    }
+    return 0;
+  };
+  ClickMiddle(tabs, tab);
+  CurrentHandler() = nullptr;
+
+  EXPECT_TRUE(acted);
+  EXPECT_EQ(SelectedTab(tabs), shift == Shift::DeletesIt ? 1 : 4);
+  EXPECT_EQ(changes, shift == Shift::DeletesIt ? 0 : 1);
+  UpdateWindow(parent);
+  DestroyWindow(parent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inside, TabChanging,
+                         ::testing::Values(Shift::DeletesIt, Shift::DeletesBefore, Shift::InsertsBefore), ShiftName);
 
 }  // namespace
 }  // namespace win::test::items_inside

@@ -206,6 +206,12 @@ LRESULT Notify(HWND hwnd, void* nm, UINT code) {
   return parent ? SendMessageW(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(nm)) : 0;
 }
 
+int IndexOf(const ListView& lv, uint64_t serial) {
+  for (size_t i = 0; i < lv.items.size(); ++i)
+    if (lv.items[i].serial == serial) return int(i);
+  return -1;
+}
+
 // Changes the state bits of one item, asking first (LVN_ITEMCHANGING may refuse) and
 // reporting after. False when the parent destroyed the list view in answer.
 bool ChangeState(HWND hwnd, int index, UINT state, UINT mask) {
@@ -220,9 +226,16 @@ bool ChangeState(HWND hwnd, int index, UINT state, UINT mask) {
   nm.uOldState = old;
   nm.uChanged = LVIF_STATE;
   nm.lParam = lv.items[size_t(index)].param;
+  const uint64_t serial = lv.items[size_t(index)].serial;
   if (Notify(hwnd, &nm, LVN_ITEMCHANGING) || !IsWindow(hwnd)) return IsWindow(hwnd);
-  if (!Valid(lv, index)) return true;
-  lv.items[size_t(index)].state = next;
+  // The parent may have deleted or inserted items meanwhile: the change goes to the item it
+  // was asked for, wherever that is now, or nowhere.
+  index = IndexOf(lv, serial);
+  if (index < 0) return true;
+  Item& item = lv.items[size_t(index)];
+  nm.iItem = index;
+  nm.uOldState = item.state;
+  nm.uNewState = item.state = (item.state & ~mask) | (state & mask);
   InvalidateItem(hwnd, index);
   Notify(hwnd, &nm, LVN_ITEMCHANGED);
   return IsWindow(hwnd);
@@ -250,9 +263,10 @@ bool SelectOnly(HWND hwnd, int index) {
   ListView& lv = State(hwnd);
   for (int i = 0; i < int(lv.items.size()); ++i)
     if (i != index && !ChangeState(hwnd, i, 0, LVIS_SELECTED | LVIS_FOCUSED)) return false;
-  if (index >= 0) {
+  if (Valid(lv, index)) {
+    const uint64_t serial = lv.items[size_t(index)].serial;
     if (!ChangeState(hwnd, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED)) return false;
-    EnsureVisible(hwnd, index);
+    if ((index = IndexOf(lv, serial)) >= 0) EnsureVisible(hwnd, index);
   }
   return true;
 }
@@ -355,12 +369,6 @@ void NotifyDeleteItem(HWND hwnd, int index) {
   nm.iItem = index;
   nm.lParam = State(hwnd).items[size_t(index)].param;
   Notify(hwnd, &nm, LVN_DELETEITEM);
-}
-
-int IndexOf(const ListView& lv, uint64_t serial) {
-  for (size_t i = 0; i < lv.items.size(); ++i)
-    if (lv.items[i].serial == serial) return int(i);
-  return -1;
 }
 
 // Each item is announced once and erased once: a parent answering LVN_DELETEITEM may delete

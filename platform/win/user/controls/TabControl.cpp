@@ -215,8 +215,12 @@ LRESULT SetSel(HWND hwnd, TabControl& tc, intptr_t index) {
 // A change the user asked for: the parent may refuse it, or destroy the control in answer.
 void UserSelect(HWND hwnd, TabControl& tc, int index) {
   if (!Valid(tc, index) || index == tc.sel) return;
+  const uint64_t serial = tc.tabs[size_t(index)].serial;
   if (SendNotify(hwnd, TCN_SELCHANGING) || !IsWindow(hwnd)) return;
-  SetSel(hwnd, tc, index);
+  // The parent may have deleted or inserted tabs: the one asked for, wherever it is now.
+  const auto at = std::find_if(tc.tabs.begin(), tc.tabs.end(), [serial](const Tab& t) { return t.serial == serial; });
+  if (at == tc.tabs.end() || at - tc.tabs.begin() == tc.sel) return;
+  SetSel(hwnd, tc, at - tc.tabs.begin());
   if (IsWindow(hwnd)) SendNotify(hwnd, TCN_SELCHANGE);
 }
 
@@ -231,6 +235,7 @@ LRESULT Insert(HWND hwnd, TabControl& tc, intptr_t index, const TCITEMA* item) {
   if (!item || index < 0) return -1;
   const int at = int(std::min<intptr_t>(index, intptr_t(tc.tabs.size())));
   Tab t;
+  t.serial = ++tc.serials;
   Apply(t, *item);
   tc.tabs.insert(tc.tabs.begin() + at, std::move(t));
   if (tc.sel >= at) ++tc.sel;

@@ -1,5 +1,6 @@
 #pragma once
 // Internal: the tab control's record and its layout, shared by its messages and painting.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct Tab {
   LPARAM param = 0;
   RECT rect{};  // laid out; before scrolling
   int row = 0;
+  uint64_t serial = 0;  // names the tab while the parent answers a notification
 };
 
 struct TabControl {
@@ -24,6 +26,7 @@ struct TabControl {
   HIMAGELIST images = nullptr;
   HWND upDown = nullptr;
   bool dirty = true;  // the layout must be made again
+  uint64_t serials = 0;
 };
 
 TabControl& Tabs(HWND hwnd);
