@@ -232,8 +232,9 @@ constexpr TImagingIOTable StreamIO{StreamOpen,     StreamOpen, StreamRelease, St
 constexpr TImagingIOTable MemoryIO{StreamOpen,     StreamOpen, StreamRelease, MemoryAtEnd, MemorySeek,
                                    MemoryPosition, MemoryRead, MemoryWrite,   MemoryReadAt};
 
-// Constant-initialised: the tables exist before any code runs.
-TImagingIOTable CurrentIO = BufferedFileIO;
+// Constant-initialised: the tables exist before any code runs. Each thread's own, as a load
+// selects its table and its codec copies it on the thread that loads.
+thread_local TImagingIOTable CurrentIO = BufferedFileIO;
 
 }  // namespace
 

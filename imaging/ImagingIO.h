@@ -51,8 +51,8 @@ struct TMemoryIORec {
 extern TImagingIOTable FileIO;
 void RestoreFileIO();
 
-// The current table becomes a copy of the file table in use, of the stream table or of the
-// memory table. Load, save and detection select one before they open.
+// The calling thread's current table becomes a copy of the file table in use, of the stream
+// table or of the memory table. Load, save and detection select one before they open.
 void SelectFileIO();
 void SelectStreamIO();
 void SelectMemoryIO();
