@@ -1,9 +1,10 @@
 #include "imaging/ImagingAllocationBudget.h"
 
-#include <malloc.h>
-
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingMessages.h"
@@ -14,9 +15,24 @@ namespace {
 
 thread_local TAllocationBudget* tInnermost = nullptr;
 
+// A budget's serial: its thread's number above ThreadShift bits, and below them how many
+// budgets the thread opened before it and this one.
+constexpr int ThreadShift = 40;
+std::atomic<uint64_t> gThreads{0};
+thread_local uint64_t tOpened = 0;
+
+uint64_t ThreadOf(uint64_t serial) { return serial >> ThreadShift; }
+
+uint64_t ThisThread() {
+  thread_local const uint64_t number = ++gThreads;
+  return number;
+}
+
 }  // namespace
 
-TAllocationBudget::TAllocationBudget(int64_t limit) : FLimit(limit), FOuter(tInnermost) { tInnermost = this; }
+TAllocationBudget::TAllocationBudget(int64_t limit) : FLimit(limit), FSerial(ThisThread() << ThreadShift | ++tOpened), FOuter(tInnermost) {
+  tInnermost = this;
+}
 
 TAllocationBudget::~TAllocationBudget() { tInnermost = FOuter; }
 
@@ -24,7 +40,12 @@ void TAllocationBudget::RefuseIfExceeded(int64_t width, int64_t height) const {
   if (Exceeded()) RaiseCodecError(SImageNeedsMoreThanTheBound, {width, height, FRefused >> 20, FLimit >> 20});
 }
 
-bool TAllocationBudget::Charge(int64_t bytes) {
+void TAllocationBudget::RefuseFileIfExceeded() const {
+  if (Exceeded()) RaiseCodecError(SFileNeedsMoreThanTheBound, {FRefused >> 20, FLimit >> 20});
+}
+
+bool TAllocationBudget::Charge(int64_t bytes, TPayer& payer) {
+  payer = 0;
   for (TAllocationBudget* b = tInnermost; b; b = b->FOuter)
     if (bytes > b->FLimit - b->FHeld) {
       // The budgets within the one that refused learn of it too: their decodes failed for it.
@@ -33,18 +54,23 @@ bool TAllocationBudget::Charge(int64_t bytes) {
       return false;
     }
   for (TAllocationBudget* b = tInnermost; b; b = b->FOuter) b->FHeld += bytes;
+  if (tInnermost) payer = tInnermost->FSerial;
   return true;
 }
 
-void TAllocationBudget::Credit(int64_t bytes) {
-  for (TAllocationBudget* b = tInnermost; b; b = b->FOuter) b->FHeld -= bytes;
+void TAllocationBudget::Credit(int64_t bytes, const TPayer& payer) {
+  if (payer == 0 || ThreadOf(payer) != ThisThread()) return;
+  // A budget of this thread still open that is no younger than the payer was open, and
+  // charged, when the charge was made.
+  for (TAllocationBudget* b = tInnermost; b; b = b->FOuter)
+    if (b->FSerial <= payer) b->FHeld -= bytes;
 }
 
 TCharge::TCharge(int64_t bytes, int64_t width, int64_t height) : FBytes(bytes) {
-  if (!TAllocationBudget::Charge(bytes)) tInnermost->RefuseIfExceeded(width, height);
+  if (!TAllocationBudget::Charge(bytes, FPayer)) tInnermost->RefuseIfExceeded(width, height);
 }
 
-TCharge::~TCharge() { TAllocationBudget::Credit(FBytes); }
+TCharge::~TCharge() { TAllocationBudget::Credit(FBytes, FPayer); }
 
 }  // namespace imaging
 
@@ -52,27 +78,52 @@ using imaging::TAllocationBudget;
 
 namespace {
 
-// A block the allocator gave for a request of `asked` bytes that was charged so much: the
-// charge becomes the block's usable size, which freeing it credits.
-void* Settle(void* block, size_t asked) {
-  // Crediting a negative amount charges it whatever the limit: the block is had already.
-  TAllocationBudget::Credit(int64_t(asked) - (block ? int64_t(malloc_usable_size(block)) : 0));
+// In front of each block, in the 16 bytes that keep it aligned as the allocator's: who paid,
+// what it was charged (its size and the room in front of it), and how far in front of it
+// the allocator's block starts.
+struct alignas(16) TBlockHeader {
+  TAllocationBudget::TPayer Payer;
+  uint64_t Charged : 48;
+  uint64_t Offset : 16;
+};
+constexpr size_t HeaderBytes = sizeof(TBlockHeader);
+static_assert(HeaderBytes == 16);
+// What one block may be charged and the most alignment asked of one, within their fields.
+constexpr size_t MostBlockBytes = size_t(1) << 46;
+constexpr size_t MostAlignment = size_t(1) << 15;
+
+TBlockHeader& HeaderOf(void* block) { return *(static_cast<TBlockHeader*>(block) - 1); }
+
+// The block `offset` bytes into the allocator's `base`, which holds `charged` bytes.
+void* Settle(void* base, size_t offset, size_t charged, const TAllocationBudget::TPayer& payer) {
+  void* block = static_cast<uint8_t*>(base) + offset;
+  HeaderOf(block) = {payer, charged, offset};
   return block;
+}
+
+// An allocation of `size` bytes behind a header, zeroed when asked.
+void* Allocate(size_t size, bool zeroed) {
+  if (size > MostBlockBytes) return nullptr;
+  const size_t charged = HeaderBytes + size;
+  TAllocationBudget::TPayer payer = 0;
+  if (!TAllocationBudget::Charge(int64_t(charged), payer)) return nullptr;
+  void* base = zeroed ? std::calloc(1, charged) : std::malloc(charged);
+  if (!base) {
+    TAllocationBudget::Credit(int64_t(charged), payer);
+    return nullptr;
+  }
+  return Settle(base, HeaderBytes, charged, payer);
 }
 
 }  // namespace
 
 extern "C" {
 
-void* BudgetedMalloc(size_t size) {
-  if (!TAllocationBudget::Charge(int64_t(size))) return nullptr;
-  return Settle(std::malloc(size), size);
-}
+void* BudgetedMalloc(size_t size) { return Allocate(size, false); }
 
 void* BudgetedCalloc(size_t count, size_t size) {
   if (size != 0 && count > SIZE_MAX / size) return nullptr;
-  if (!TAllocationBudget::Charge(int64_t(count * size))) return nullptr;
-  return Settle(std::calloc(count, size), count * size);
+  return Allocate(count * size, true);
 }
 
 void* BudgetedRealloc(void* block, size_t size) {
@@ -81,29 +132,55 @@ void* BudgetedRealloc(void* block, size_t size) {
     BudgetedFree(block);
     return nullptr;
   }
-  const size_t held = malloc_usable_size(block);
-  // The grown block is charged beside the old one, which the allocator may have to copy.
-  if (!TAllocationBudget::Charge(int64_t(size))) return nullptr;
-  void* grown = std::realloc(block, size);
+  const TBlockHeader old = HeaderOf(block);
+  const size_t held = size_t(old.Charged - old.Offset);
+  // An aligned block is moved into a plain one: the allocator's realloc would not keep its
+  // alignment's offset.
+  if (old.Offset != HeaderBytes) {
+    void* moved = BudgetedMalloc(size);
+    if (moved) {
+      std::memcpy(moved, block, std::min(held, size));
+      BudgetedFree(block);
+    }
+    return moved;
+  }
+  if (size > MostBlockBytes) return nullptr;
+  // The grown block is charged to the budgets open now, beside the old one, which the
+  // allocator may have to copy; the old one is given back to its own payers.
+  const size_t charged = HeaderBytes + size;
+  TAllocationBudget::TPayer payer = 0;
+  if (!TAllocationBudget::Charge(int64_t(charged), payer)) return nullptr;
+  void* grown = std::realloc(static_cast<uint8_t*>(block) - HeaderBytes, charged);
   if (!grown) {
-    TAllocationBudget::Credit(int64_t(size));
+    TAllocationBudget::Credit(int64_t(charged), payer);
     return nullptr;
   }
-  TAllocationBudget::Credit(int64_t(held));
-  return Settle(grown, size);
+  TAllocationBudget::Credit(int64_t(old.Charged), old.Payer);
+  return Settle(grown, HeaderBytes, charged, payer);
 }
 
 int BudgetedPosixMemalign(void** block, size_t alignment, size_t size) {
-  if (!TAllocationBudget::Charge(int64_t(size))) return ENOMEM;
-  const int result = posix_memalign(block, alignment, size);
-  Settle(result == 0 ? *block : nullptr, size);
-  return result;
+  // The header's room rounded up to the alignment, a power of two, keeps the block aligned.
+  const size_t offset = std::max(alignment, HeaderBytes);
+  if (alignment > MostAlignment) return EINVAL;
+  if (size > MostBlockBytes) return ENOMEM;
+  const size_t charged = offset + size;
+  TAllocationBudget::TPayer payer = 0;
+  if (!TAllocationBudget::Charge(int64_t(charged), payer)) return ENOMEM;
+  void* base = nullptr;
+  if (const int result = posix_memalign(&base, alignment, charged); result != 0) {
+    TAllocationBudget::Credit(int64_t(charged), payer);
+    return result;
+  }
+  *block = Settle(base, offset, charged, payer);
+  return 0;
 }
 
 void BudgetedFree(void* block) {
   if (!block) return;
-  TAllocationBudget::Credit(int64_t(malloc_usable_size(block)));
-  std::free(block);
+  const TBlockHeader& header = HeaderOf(block);
+  TAllocationBudget::Credit(int64_t(header.Charged), header.Payer);
+  std::free(static_cast<uint8_t*>(block) - header.Offset);
 }
 
 }  // extern "C"

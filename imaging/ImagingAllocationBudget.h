@@ -7,17 +7,20 @@
 // take the count past the limit fails as if memory were short, so the library fails cleanly and
 // the codec then reports the budget as the cause (RefuseIfExceeded).
 //
-// How a library's allocations reach it: OpenJPEG has no allocator hook, so the build links
-// its static archive with that archive's own calls to malloc, calloc, realloc, posix_memalign
-// and free renamed to the BudgetedMalloc ... functions below (objcopy --redefine-syms, see
-// imaging/CMakeLists.txt). Nothing else is rerouted: the process's allocator and the
-// sanitizers' interceptors behind it stay as they are, and the wrappers call them. A block is
-// charged its usable size (malloc_usable_size, which the sanitizers' allocators answer as
-// well), so freeing it credits exactly what allocating it charged, without a header in front
-// of the block. Budgets are per thread, since the search decodes on several threads at once,
-// and the library is asked to decode on the calling thread only. A block freed where no budget
-// is open (or after the one that paid for it closed) is credited to none. Budgets nest: a
-// charge counts against every budget open on the thread.
+// How a library's allocations reach it: OpenJPEG and libtiff have no allocator hook, so the
+// build links their static archives with the archives' own calls to malloc, calloc, realloc,
+// posix_memalign and free renamed to the BudgetedMalloc ... functions below (objcopy
+// --redefine-syms, see imaging/CMakeLists.txt). Nothing else is rerouted: the process's
+// allocator and the sanitizers' interceptors behind it stay as they are, and the wrappers call
+// them. Each block carries a small header in front of it naming what it was charged and who
+// paid, so that freeing it gives back exactly that to exactly those budgets.
+//
+// Budgets are per thread, since the search decodes on several threads at once, and the
+// libraries are asked to decode on the calling thread only. Budgets nest: a charge counts
+// against every budget open on the thread. Freeing a block (or ending a charge) credits the
+// budgets that paid for it and are still open on the thread that frees it; none that opened
+// after the charge, none of another thread. So no budget gains room it did not pay for (a block
+// freed on another thread stays charged to its payers while they are open).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -42,14 +45,22 @@ public:
   int64_t Refused() const { return FRefused; }
   // Raises the refusal of a picture of width x height when a charge was refused.
   void RefuseIfExceeded(int64_t width, int64_t height) const;
+  // The same for a file whose pages' sizes are not known yet.
+  void RefuseFileIfExceeded() const;
 
-  // Charges `bytes` to every budget open on the calling thread; false, charging none, when
-  // that would take one past its limit. Always true where none is open.
-  static bool Charge(int64_t bytes);
-  static void Credit(int64_t bytes);
+  // The budgets a charge was made to, those open on the thread: the innermost one's serial,
+  // which names its thread too; 0 when none was open.
+  using TPayer = uint64_t;
+  // Charges `bytes` to every budget open on the calling thread and names them in `payer`;
+  // false, charging none, when that would take one past its limit. Always true where none
+  // is open.
+  static bool Charge(int64_t bytes, TPayer& payer);
+  // Gives `bytes` back to those of the payer's budgets still open, when called on its thread.
+  static void Credit(int64_t bytes, const TPayer& payer);
 
 private:
   int64_t FLimit, FHeld = 0, FRefused = 0;
+  uint64_t FSerial;  // the thread's in the high bits; budgets opened later on it have larger ones
   TAllocationBudget* FOuter;
 };
 
@@ -64,6 +75,7 @@ public:
 
 private:
   int64_t FBytes;
+  TAllocationBudget::TPayer FPayer = 0;
 };
 
 // A zeroed working buffer of a codec, charged so before it is allocated.

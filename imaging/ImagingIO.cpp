@@ -1,7 +1,11 @@
 #include "imaging/ImagingIO.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <typeinfo>
 
 #include "platform/gui/rtl/Exceptions.h"
 
@@ -133,6 +137,24 @@ int64_t FilePosition(TImagingHandle handle) { return BufferOf(handle).Position()
 int64_t FileRead(TImagingHandle handle, void* buffer, int64_t count) { return BufferOf(handle).Read(buffer, count); }
 int64_t FileWrite(TImagingHandle handle, const void* buffer, int64_t count) { return BufferOf(handle).Write(buffer, count); }
 
+// Positioned reads of the descriptor until `count` bytes, its end or a failure.
+int64_t DescriptorReadAt(int descriptor, void* buffer, int64_t count, int64_t offset) {
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = pread(descriptor, static_cast<uint8_t*>(buffer) + done, size_t(count - done), off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -errno;
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+// Bytes written and not yet flushed are not in the file: a file read this way is a source.
+int64_t FileReadAt(TImagingHandle handle, void* buffer, int64_t count, int64_t offset) {
+  return DescriptorReadAt(static_cast<TBufferedFile*>(handle)->File.Handle(), buffer, count, offset);
+}
+
 // ---- Streams -----------------------------------------------------------------------------
 
 gui::TStream& StreamOf(TImagingHandle handle) { return *static_cast<gui::TStream*>(handle); }
@@ -147,6 +169,18 @@ int64_t StreamSeek(TImagingHandle handle, int64_t offset, int32_t origin) {
 int64_t StreamPosition(TImagingHandle handle) { return StreamOf(handle).Position(); }
 int64_t StreamRead(TImagingHandle handle, void* buffer, int64_t count) { return StreamOf(handle).Read(buffer, count); }
 int64_t StreamWrite(TImagingHandle handle, const void* buffer, int64_t count) { return StreamOf(handle).Write(buffer, count); }
+// A file stream is read with one positioned read of its descriptor; any other stream (one
+// that reads its own way included) moves there, reads, and moves back.
+int64_t StreamReadAt(TImagingHandle handle, void* buffer, int64_t count, int64_t offset) {
+  gui::TStream& stream = StreamOf(handle);
+  if (typeid(stream) == typeid(gui::TFileStream) || typeid(stream) == typeid(gui::THandleStream))
+    return DescriptorReadAt(static_cast<const gui::THandleStream&>(stream).Handle(), buffer, count, offset);
+  const int64_t position = stream.Position();
+  if (stream.Seek(offset, gui::soBeginning) != offset) return -EINVAL;
+  const int64_t n = stream.Read(buffer, count);
+  stream.Seek(position, gui::soBeginning);
+  return n;
+}
 
 // ---- Memory ------------------------------------------------------------------------------
 
@@ -176,6 +210,13 @@ int64_t MemoryRead(TImagingHandle handle, void* buffer, int64_t count) {
   rec.Position += n;
   return n;
 }
+int64_t MemoryReadAt(TImagingHandle handle, void* buffer, int64_t count, int64_t offset) {
+  const TMemoryIORec& rec = MemoryOf(handle);
+  if (offset < 0) return -EINVAL;
+  const int64_t n = offset >= rec.Size ? 0 : std::clamp<int64_t>(count, 0, rec.Size - offset);
+  if (n > 0) std::memcpy(buffer, rec.Data + offset, size_t(n));
+  return n;
+}
 int64_t MemoryWrite(TImagingHandle handle, const void* buffer, int64_t count) {
   TMemoryIORec& rec = MemoryOf(handle);
   const int64_t n = std::clamp<int64_t>(count, 0, MemoryAvailable(rec));
@@ -184,15 +225,16 @@ int64_t MemoryWrite(TImagingHandle handle, const void* buffer, int64_t count) {
   return n;
 }
 
-constexpr TImagingIOTable BufferedFileIO{FileOpenSource, FileOpenTarget, FileRelease, FileAtEnd,
-                                         FileSeek,       FilePosition,   FileRead,    FileWrite};
-constexpr TImagingIOTable StreamIO{StreamOpen, StreamOpen,     StreamRelease, StreamAtEnd,
-                                   StreamSeek, StreamPosition, StreamRead,    StreamWrite};
-constexpr TImagingIOTable MemoryIO{StreamOpen, StreamOpen,     StreamRelease, MemoryAtEnd,
-                                   MemorySeek, MemoryPosition, MemoryRead,    MemoryWrite};
+constexpr TImagingIOTable BufferedFileIO{FileOpenSource, FileOpenTarget, FileRelease, FileAtEnd, FileSeek,
+                                         FilePosition,   FileRead,       FileWrite,   FileReadAt};
+constexpr TImagingIOTable StreamIO{StreamOpen,     StreamOpen, StreamRelease, StreamAtEnd, StreamSeek,
+                                   StreamPosition, StreamRead, StreamWrite,   StreamReadAt};
+constexpr TImagingIOTable MemoryIO{StreamOpen,     StreamOpen, StreamRelease, MemoryAtEnd, MemorySeek,
+                                   MemoryPosition, MemoryRead, MemoryWrite,   MemoryReadAt};
 
-// Constant-initialised: the tables exist before any code runs.
-TImagingIOTable CurrentIO = BufferedFileIO;
+// Constant-initialised: the tables exist before any code runs. Each thread's own, as a load
+// selects its table and its codec copies it on the thread that loads.
+thread_local TImagingIOTable CurrentIO = BufferedFileIO;
 
 }  // namespace
 

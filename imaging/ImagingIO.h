@@ -31,6 +31,10 @@ struct TImagingIOTable {
   // The bytes moved: fewer than asked at the end of the data, never negative.
   int64_t (*ReadBytes)(TImagingHandle handle, void* buffer, int64_t count);
   int64_t (*WriteBytes)(TImagingHandle handle, const void* buffer, int64_t count);
+  // Up to `count` bytes from `offset` of the data, the position left as it was: for files one
+  // positioned read of the descriptor, so that no seek of another reader comes between. The
+  // bytes moved (fewer at the end of the data), or -errno when the read fails.
+  int64_t (*ReadAt)(TImagingHandle handle, void* buffer, int64_t count, int64_t offset);
 };
 
 // A block of memory read or written through the memory table. Reads stop at Size, writes
@@ -47,8 +51,8 @@ struct TMemoryIORec {
 extern TImagingIOTable FileIO;
 void RestoreFileIO();
 
-// The current table becomes a copy of the file table in use, of the stream table or of the
-// memory table. Load, save and detection select one before they open.
+// The calling thread's current table becomes a copy of the file table in use, of the stream
+// table or of the memory table. Load, save and detection select one before they open.
 void SelectFileIO();
 void SelectStreamIO();
 void SelectMemoryIO();

@@ -46,5 +46,10 @@ inline constexpr std::string_view SImageNeedsTooMuchMemory =
 // The same found while decoding: what was held, with the allocation refused, is a lower bound.
 inline constexpr std::string_view SImageNeedsMoreThanTheBound =
     "Image of %d x %d pixels needs more than %d MB to decode, more memory than the search allows (%d MB).";
+// The same for what a file's pages share, before a page's size is known.
+inline constexpr std::string_view SFileNeedsMoreThanTheBound =
+    "File needs more than %d MB to decode, more memory than the search allows (%d MB).";
+// A JPEG stream that another library decodes, past the scan limit of our decoders.
+inline constexpr std::string_view SJpegHasTooManyScans = "JPEG has more than %d scans";
 
 }  // namespace imaging

@@ -62,8 +62,9 @@ public:
   // i starts at `start` + i * `stride` and holds `bytes` bytes; image row y is stored row y,
   // or Height() - 1 - y when bottomUp. Adjacent rows are read in one span into a buffer the
   // sampling keeps, other rows each alone: no byte between picked rows is read.
-  // Take(y, stored) gets each row's stored bytes. Raises the codec error
-  // `truncated` when the data end early; where the source is left is not said.
+  // Take(y, stored) gets each row's stored bytes. Each span is one positioned read, the
+  // source's position left alone. Raises the codec error `truncated` when the data end early
+  // or the read fails.
   void ReadPicked(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t stride, int64_t bytes,
                   bool bottomUp, std::string_view truncated,
                   const std::function<void(int32_t y, const uint8_t* stored)>& take);

@@ -10,11 +10,15 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/gui/graphics/JpegLibrary.h"
+
 #include "imaging/Imaging.h"
 #include "imaging/ImagingAllocationBudget.h"
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingImageToSave.h"
+#include "imaging/ImagingJpegScans.h"
+#include "imaging/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingSampledRows.h"
 #include "imaging/ImagingTiffStrips.h"
@@ -95,8 +99,6 @@ TTiff OpenTiff(TTiffClient& client, const char* mode) {
   if (!options) return TTiff(nullptr, TIFFClose);
   TIFFOpenOptionsSetErrorHandlerExtR(options.get(), SilentHandler, nullptr);
   TIFFOpenOptionsSetWarningHandlerExtR(options.get(), SilentHandler, nullptr);
-  // libtiff's allocations are not charged to the decode's budget: each is held to the bound.
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MaxDecodeBytes);
   return TTiff(TIFFClientOpenExt("LibTIFF", mode, &client, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
                                  MapProc, UnmapProc, options.get()),
                TIFFClose);
@@ -405,15 +407,33 @@ int64_t MostExpansion(uint16_t compression) {
   }
 }
 
-// The current directory as an image. Rows come in the order they are stored, whatever the
-// orientation says. A page that cannot be read whole fails; one larger than the cap, or than
-// the file's `dataBytes` can decode to, is refused before anything is made for its pixels.
-bool ReadDirectory(TIFF* tif, int64_t dataBytes, TImageData& image) {
-  uint32_t width = 0, height = 0;
-  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) return false;
-  if (width == 0 || height == 0 || width > uint32_t(INT32_MAX) || height > uint32_t(INT32_MAX)) return false;
-  // What the codec holds beside the image counts against the bound on what a decode holds.
-  const TAllocationBudget budget;
+// libtiff decodes JPEG strips and tiles with its own decompressor, which our scan limit does
+// not reach: each one's scans are counted first, up to its end-of-image marker, and a page of
+// one with too many is refused as a JPEG file of them is.
+void RefuseManyScans(TIFF* tif) {
+  const TTiffClient& client = ClientOf(tif);
+  const int64_t size = SourceSize(client.IO, client.Handle) - client.Base;
+  std::vector<uint8_t> block(65536);
+  for (uint32_t s = 0, striles = TIFFNumberOfStrips(tif); s < striles; ++s) {
+    const uint64_t offset = TIFFGetStrileOffset(tif, s);
+    if (offset >= uint64_t(size)) continue;
+    int64_t at = client.Base + int64_t(offset);
+    int64_t left = int64_t(std::min(TIFFGetStrileByteCount(tif, s), uint64_t(size) - offset));
+    TJpegScanCounter counter;
+    while (left > 0 && !counter.Ended() && counter.Scans() <= gui::jpeg::MostScans) {
+      const int64_t n = std::min(left, int64_t(block.size()));
+      if (client.IO.SeekTo(client.Handle, at, SeekFromBeginning) != at || client.IO.ReadBytes(client.Handle, block.data(), n) != n)
+        break;  // libtiff meets the same failure
+      counter.Feed(block.data(), size_t(n));
+      at += n;
+      left -= n;
+    }
+    if (counter.Scans() > gui::jpeg::MostScans) RaiseCodecError(SJpegHasTooManyScans, {gui::jpeg::MostScans});
+  }
+}
+
+// The pixels of the current directory, of width x height.
+bool ReadPixels(TIFF* tif, uint32_t width, uint32_t height, int64_t dataBytes, TImageData& image) {
   uint16_t orientation = ORIENTATION_TOPLEFT, bits = 1, samples = 1, sampleFormat = SAMPLEFORMAT_UINT;
   uint16_t planar = PLANARCONFIG_CONTIG, photometric = 0xFFFF;
   TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
@@ -427,6 +447,7 @@ bool ReadDirectory(TIFF* tif, int64_t dataBytes, TImageData& image) {
   // Two 16-bit fields: their product passes what an int holds.
   const int64_t expansion = MostExpansion(compression), pixelBits = std::max<int64_t>(1, int64_t(bits) * samples);
   CheckDeclaredSize(width, height, dataBytes, expansion ? dataBytes * expansion * 8 / pixelBits : INT64_MAX);
+  if (compression == COMPRESSION_JPEG) RefuseManyScans(tif);
 
   const TDataFormat direct = planar == PLANARCONFIG_CONTIG || samples == 1
                                  ? DirectFormatOf(photometric, sampleFormat, bits, samples)
@@ -444,6 +465,22 @@ bool ReadDirectory(TIFF* tif, int64_t dataBytes, TImageData& image) {
   if (!(TIFFIsTiled(tif) ? ReadTiles(tif, rows) : ReadStrips(tif, rows))) return false;
   if (direct == TDataFormat::Index8) return ReadColorMap(tif, image);
   return photometric != PHOTOMETRIC_RGB || SwapImageChannels(image, ChannelRed, ChannelBlue);
+}
+
+// The current directory as an image. Rows come in the order they are stored, whatever the
+// orientation says. A page that cannot be read whole fails; one larger than the cap, or than
+// the file's `dataBytes` can decode to, is refused before anything is made for its pixels.
+bool ReadDirectory(TIFF* tif, int64_t dataBytes, TImageData& image) {
+  uint32_t width = 0, height = 0;
+  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) return false;
+  if (width == 0 || height == 0 || width > uint32_t(INT32_MAX) || height > uint32_t(INT32_MAX)) return false;
+  // What the codec and libtiff hold beside the image count against the bound on what a
+  // decode holds. Refused an allocation, libtiff fails, or drops a tag it can do without and
+  // goes on: the page is refused either way, so that it never decodes otherwise for it.
+  const TAllocationBudget budget;
+  const bool read = ReadPixels(tif, width, height, dataBytes, image);
+  budget.RefuseIfExceeded(width, height);
+  return read;
 }
 
 // ---- Writing ----------------------------------------------------------------------------------
@@ -536,7 +573,11 @@ bool TTiffFileFormat::MatchesContent(TImagingHandle handle) {
 bool TTiffFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool OnlyFirstImage) {
   GetCurrentIO(FIO);
   TTiffClient client{FIO, handle, FIO.CurrentPosition(handle)};
+  // What libtiff holds for the file across its pages (its directories, tags and strip
+  // tables) counts against the bound as well, in total.
+  const TAllocationBudget budget;
   const TTiff tif = OpenTiff(client, "r");
+  budget.RefuseFileIfExceeded();
   if (!tif) return false;
   const tdir_t count = OnlyFirstImage ? 1 : TIFFNumberOfDirectories(tif.get());
   images.resize(count);
@@ -546,7 +587,8 @@ bool TTiffFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& im
     read = TIFFSetDirectory(tif.get(), d) && ReadDirectory(tif.get(), dataBytes, images[d]);
   // A last page that links to one that cannot be read: the file is cut short or damaged.
   if (read && !OnlyFirstImage) read = TIFFLastDirectory(tif.get());
-  if (!read) FreeImageDataArray(images);
+  if (!read || budget.Exceeded()) FreeImageDataArray(images);
+  budget.RefuseFileIfExceeded();
   return read;
 }
 

@@ -34,6 +34,7 @@
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingJpeg2000.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/tests/JpegTiffs.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/rtl/Exceptions.h"
@@ -891,9 +892,9 @@ std::string SearchedOrRefused(const std::string& path, TCompareSampling& samplin
   return "";
 }
 
-// A JPEG of more scans than the limit is refused with that cause on both of the search's JPEG
-// roads, the platform's decoder (.jpg) and the imaging library's (the stream inside a JNG);
-// one at the limit is searched.
+// A JPEG of more scans than the limit is refused with that cause on each of the search's JPEG
+// roads, the platform's decoder (.jpg), the imaging library's (the stream inside a JNG) and
+// libtiff's (the strip of a TIFF); one at the limit is searched.
 TEST_F(SampledRender, JpegScansPastTheLimitAreRefused) {
   constexpr int kSide = 64;
   const std::string past = "JPEG has more than " + std::to_string(gui::jpeg::MostScans) + " scans";
@@ -901,7 +902,8 @@ TEST_F(SampledRender, JpegScansPastTheLimitAreRefused) {
     const std::vector<uint8_t> bytes = gui::testing::JpegOfScans(scans, kSide);
     const std::string jpeg(bytes.begin(), bytes.end());
     const std::pair<const char*, std::string> files[] = {{"scans.jpg", jpeg},
-                                                         {"scans.jng", testing::JngFile(kSide, kSide, true, jpeg)}};
+                                                         {"scans.jng", testing::JngFile(kSide, kSide, true, jpeg)},
+                                                         {"scans.tif", imaging::testing::TiffOfJpeg(kSide, bytes, false)}};
     for (const auto& [name, data] : files) {
       SCOPED_TRACE(std::to_string(scans) + " scans, " + name);
       const std::string path = dir / name;

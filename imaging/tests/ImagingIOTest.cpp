@@ -3,13 +3,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <string>
+#include <thread>
 
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingIO.h"
+#include "imaging/ImagingPortableMaps.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/tests/ImagingTestSupport.h"
+#include "platform/gui/graphics/StretchSampling.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/win/tests/TempDir.h"
 
@@ -240,4 +245,113 @@ TEST(FileIO, AReplacedFileTableServesFileLoadsUntilRestored) {
   gui::FinalizeModules();
   InitializeImaging();
   EXPECT_EQ(FileIO.OpenSource, Buffered.OpenSource);
+}
+
+// A positioned read moves the bytes at its offset and leaves the position alone, on every
+// table: cut at the end of the data, nothing past it.
+TEST(ReadAt, ReadsInPlaceOnEveryTable) {
+  TempDir dir;
+  const std::string data = Pattern(5000);
+  const std::string name = dir.Write("f.bin", data);
+  FileHandle file(name, false);
+  gui::TFileStream fileStream(name.c_str(), gui::fmOpenRead);
+  gui::TMemoryStream memoryStream;
+  Fill(memoryStream, data);
+  std::string block = data;
+  TMemoryIORec rec{reinterpret_cast<uint8_t*>(block.data()), 0, int64_t(block.size())};
+  const TImagingIOTable streams = Current(SelectStreamIO), memory = Current(SelectMemoryIO);
+  const struct {
+    const char* name;
+    const TImagingIOTable& io;
+    TImagingHandle handle;
+  } cases[] = {{"file", file.io, file.handle},
+               {"file stream", streams, &fileStream},
+               {"memory stream", streams, &memoryStream},
+               {"memory", memory, &rec}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.io.SeekTo(c.handle, 10, SeekFromBeginning), 10);
+    std::string buffer(100, '\0');
+    EXPECT_EQ(c.io.ReadAt(c.handle, buffer.data(), 100, 3000), 100);
+    EXPECT_EQ(buffer, data.substr(3000, 100));
+    EXPECT_EQ(c.io.ReadAt(c.handle, buffer.data(), 100, 4950), 50);
+    EXPECT_EQ(buffer.substr(0, 50), data.substr(4950));
+    EXPECT_EQ(c.io.ReadAt(c.handle, buffer.data(), 100, 6000), 0);
+    EXPECT_EQ(c.io.CurrentPosition(c.handle), 10);
+    char next = 0;
+    EXPECT_EQ(c.io.ReadBytes(c.handle, &next, 1), 1);
+    EXPECT_EQ(next, data[10]);
+  }
+}
+
+// Readers of one file handle at once each get the bytes they asked for: no seek of one comes
+// between another's seek and read.
+TEST(ReadAt, ReadersOfOneFileHandleDoNotRace) {
+  TempDir dir;
+  const std::string data = Pattern(1 << 16);
+  FileHandle file(dir.Write("f.bin", data), false);
+  const auto reader = [&](int64_t first, int& wrong) {
+    std::string buffer(512, '\0');
+    for (int64_t i = 0; i < 2000; ++i) {
+      const int64_t at = (first + i * 4099) % (int64_t(data.size()) - 512);
+      if (file.io.ReadAt(file.handle, buffer.data(), 512, at) != 512 || buffer != data.substr(size_t(at), 512)) ++wrong;
+    }
+  };
+  int wrongA = 0, wrongB = 0;
+  std::thread a(reader, 0, std::ref(wrongA)), b(reader, 777, std::ref(wrongB));
+  a.join();
+  b.join();
+  EXPECT_EQ(wrongA + wrongB, 0);
+}
+
+namespace {
+TImagingIOTable Plain;
+std::function<void()> AfterFirstRead;
+int64_t ReadThenChange(TImagingHandle handle, void* buffer, int64_t count) {
+  const int64_t n = Plain.ReadBytes(handle, buffer, count);
+  if (AfterFirstRead) std::exchange(AfterFirstRead, nullptr)();
+  return n;
+}
+}  // namespace
+
+// A searched picture's file cut short or replaced under the reader once its header is read:
+// the picked rows come from the file as it was opened, so the cut one fails with the format's
+// truncation error and the replaced one gives its own rows, never another file's.
+TEST(ReadAt, AFileChangedUnderTheSearchGivesTheReadErrorOrItsOwnRows) {
+  InitializeImaging();
+  TempDir dir;
+  constexpr int Side = 64;
+  const std::string header = "P6\n64 64\n255\n";
+  std::string pixels(Side * Side * 3, '\0'), inverted(pixels.size(), '\0');
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = char(i * 7 % 251), inverted[i] = char(~pixels[i]);
+  const std::string path = dir / "p.ppm";
+  const auto search = [&](const std::function<void()>& change) {
+    dir.Write("p.ppm", header + pixels);
+    RestoreFileIO();
+    Plain = FileIO;
+    FileIO.ReadBytes = ReadThenChange;
+    AfterFirstRead = change;
+    gui::TStretchSampling sampling(8, 8, int64_t(1) << 27);
+    const TSampledLoad load(sampling);
+    Images images;
+    std::string result;
+    try {
+      EXPECT_TRUE(FileFormatForClass(TPPMFileFormat::StaticClass())->LoadImagesFromFile(path, images.list, true));
+      const TImageData& image = images.list.at(0);
+      result.assign(reinterpret_cast<const char*>(image.Bits), size_t(image.Size));
+    } catch (const EImagingError& e) {
+      result = "error: " + std::string(e.Message());
+    }
+    RestoreFileIO();
+    return result;
+  };
+  const std::string untouched = search(nullptr);
+  ASSERT_EQ(untouched.rfind("error", 0), std::string::npos) << untouched;
+  const std::string cut = search([&] { std::filesystem::resize_file(path, header.size() + Side * 3); });
+  EXPECT_NE(cut.find("Portable map data end before the image is complete."), std::string::npos) << cut;
+  EXPECT_EQ(search([&] {
+              dir.Write("other.ppm", header + inverted);
+              std::filesystem::rename(dir / "other.ppm", path);
+            }),
+            untouched);
 }

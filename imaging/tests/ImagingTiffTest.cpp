@@ -6,7 +6,9 @@
 #include <tiffio.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,16 @@
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/ImagingTiff.h"
 #include "imaging/ImagingTiffStrips.h"
 #include "imaging/tests/BoundedLoad.h"
 #include "imaging/tests/CodecFixtureSupport.h"
+#include "imaging/tests/CodecTestSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"
+#include "imaging/tests/JpegTiffs.h"
+#include "platform/gui/graphics/StretchSampling.h"
+#include "platform/gui/tests/JpegFixtures.h"
 #include "platform/win/tests/TempDir.h"
 
 using namespace imaging;
@@ -515,4 +522,71 @@ TEST_F(TiffCodec, ATileLargerThanTheBoundIsRefused) {
               TBoundedLoad::RefusedForMemory);
   }
 #endif
+}
+
+namespace {
+
+// How a load of the file ends, searched (sampled) or whole: "" when it loads, else the
+// message it is refused with.
+std::string LoadMessage(const std::string& file, bool sampled) {
+  gui::TStretchSampling sampling(8, 8, int64_t(1) << 27);
+  std::optional<TSampledLoad> load;
+  if (sampled) load.emplace(sampling);
+  Images images;
+  try {
+    return LoadAll(*FileFormatForClass(TTiffFileFormat::StaticClass()), file, images) ? "" : "failed";
+  } catch (const EImagingError& e) {
+    return e.Message();
+  }
+}
+
+}  // namespace
+
+// libtiff decodes a JPEG strip or tile with its own decompressor: one of more scans than the
+// limit is refused with the limit named, as a JPEG file of them is, by the search and the
+// whole decode; one at the limit decodes.
+TEST_F(TiffCodec, JpegScansPastTheLimitAreRefused) {
+  const std::string past = "JPEG has more than " + std::to_string(gui::jpeg::MostScans) + " scans";
+  for (const int scans : {gui::jpeg::MostScans, gui::jpeg::MostScans + 1, 20 * gui::jpeg::MostScans})
+    for (const bool tiled : {false, true})
+      for (const bool sampled : {false, true}) {
+        SCOPED_TRACE(std::to_string(scans) + (tiled ? " scans, tile" : " scans, strip") + (sampled ? ", searched" : ", whole"));
+        const std::string message = LoadMessage(TiffOfJpeg(16, gui::testing::JpegOfScans(scans), tiled), sampled);
+        if (scans == gui::jpeg::MostScans) EXPECT_EQ(message, "");
+        else EXPECT_NE(message.find(past), std::string::npos) << message;
+      }
+}
+
+// What libtiff allocates counts against the decode's budget in total, not one allocation at a
+// time: a page whose four text tags take 1 MB each is refused under a budget of 2 MB around the
+// load, which each of them alone fits, and loads under 64 MB; what it held is given back.
+TEST_F(TiffCodec, LibtiffsAllocationsAreChargedInTotal) {
+  constexpr uint32_t Text = 1 << 20;
+  const uint32_t texts[] = {270, 305, 315, 33432};  // description, software, artist, copyright
+  std::string file("II*\0\x08\0\0\0", 8);
+  const auto le = [&](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file += char(value >> (8 * i));
+  };
+  const uint32_t entries = 9 + uint32_t(std::size(texts));
+  const uint32_t data = 8 + 2 + entries * 12 + 4;
+  const uint32_t tags[][4] = {  // tag, type (2 text, 3 short, 4 long), count, value
+      {256, 4, 1, 1}, {257, 4, 1, 1}, {258, 3, 1, 8},     {259, 3, 1, 1}, {262, 3, 1, 1},
+      {270, 2, Text, data}, {273, 4, 1, data + 4 * Text}, {277, 3, 1, 1}, {278, 4, 1, 1},
+      {279, 4, 1, 1}, {305, 2, Text, data + Text}, {315, 2, Text, data + 2 * Text}, {33432, 2, Text, data + 3 * Text},
+  };
+  static_assert(std::size(tags) == 13);
+  le(entries, 2);
+  for (const auto& tag : tags) le(tag[0], 2), le(tag[1], 2), le(tag[2], 4), le(tag[3], 4);
+  le(0, 4);
+  for (size_t t = 0; t < std::size(texts); ++t) file += std::string(Text - 1, char('a' + t)) + '\0';
+  file += '\x7F';
+  for (const bool sampled : {false, true})
+    for (const int64_t limitMB : {2, 64}) {
+      SCOPED_TRACE(std::to_string(limitMB) + (sampled ? " MB, searched" : " MB, whole"));
+      const TAllocationBudget budget(limitMB << 20);
+      const std::string message = LoadMessage(file, sampled);
+      if (limitMB == 64) EXPECT_EQ(message, "");
+      else EXPECT_NE(message.find("more memory than the search allows"), std::string::npos) << message;
+      EXPECT_EQ(budget.Held(), 0) << "what the load held is given back";
+    }
 }
