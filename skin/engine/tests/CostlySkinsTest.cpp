@@ -155,6 +155,15 @@ std::vector<std::string> FillerNames(int Count) {
   return names;
 }
 
+// Flat with extended-border templates of 2 x 4096 x 2048 pixels beside a one-row PNG as wide
+// as what they leave: its pictures and templates fill the bound of a skin's pixels exactly.
+kit::TSkinVariant ExtBorderFillingTheBound() {
+  int64_t flat = 0;
+  for (const kit::TImage& image : kit::FlatSkin().Images) flat += int64_t(kit::Render(image).size());
+  const int64_t wide = MaxSkinPixels - 2 * 4096 * 2048 - flat;
+  return kit::ExtBorderBesidePicture(kit::LargePng(int(wide), 1, 0, 1), 4096, 2048);
+}
+
 class CostlySkins : public ::testing::Test {
 protected:
   CostlySkins() {
@@ -248,6 +257,15 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
        sSkinNeedsTooMuchMemory},
       // The decoder's own picture, held while the 32-bit one is made from it, is charged with it.
       {"Bmp24Bits5792", [] { return kit::LargeBmp(5792, 24); }, Folder, RefusedOver, sSkinNeedsTooMuchMemory},
+      // A PNG decoder's two rows of 16-bit samples, 8 bytes a pixel each, beside a picture
+      // within the pixel bound.
+      {"WideRgba16Png16711680x2", [] { return kit::LargePng((1 << 24) - (1 << 16), 2, 6, 16); }, Folder,
+       RefusedOver, sSkinNeedsTooMuchMemory},
+      // Pictures and templates at the bound load; a hue change holds them, templates too, while
+      // the skin is loaded again beside them, and is refused.
+      {"ExtBorderFillingTheBound", ExtBorderFillingTheBound, Folder, ShownExtended, nullptr},
+      {"ExtBorderFillingTheBoundHue", ExtBorderFillingTheBound, StoredWithHue, RefusedExtended,
+       sSkinNeedsTooMuchMemory},
   };
   // The names are of one hash under the standard library's string hash, which the maps of
   // pictures once used.
