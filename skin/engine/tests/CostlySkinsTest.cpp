@@ -176,7 +176,7 @@ protected:
 
 TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
   enum TForm { Folder, Packed, StoredWithHue };
-  enum TWay { Shown, ShownExtended, RefusedOver, RefusedExtended, Refused };
+  enum TWay { Shown, ShownExtended, RefusedOver, RefusedOverItself, RefusedExtended, Refused };
   struct TCase {
     std::string Name;
     std::function<kit::TSkinVariant()> Make;  // nil for a pack made as bytes
@@ -266,6 +266,9 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
       {"ExtBorderFillingTheBound", ExtBorderFillingTheBound, Folder, ShownExtended, nullptr},
       {"ExtBorderFillingTheBoundHue", ExtBorderFillingTheBound, StoredWithHue, RefusedExtended,
        sSkinNeedsTooMuchMemory},
+      // A change to another skin holds the pictures of the one it replaces beside the new ones.
+      {"Picture5792OverItself", [] { return kit::LargePicture(5792); }, Folder, RefusedOverItself,
+       sSkinNeedsTooMuchMemory},
   };
   // The names are of one hash under the standard library's string hash, which the maps of
   // pictures once used.
@@ -327,6 +330,12 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
         run = RunProbe({"info", skin.string(), "--over", (dir / "Flat").string()}, dir);
         EXPECT_EQ(run.Status, 2);
         EXPECT_EQ(run.Out, flatInfo.Out);
+        break;
+      case RefusedOverItself:
+        // Loaded, then loaded again by name: refused, the first still there.
+        run = RunProbe({"info", skin.string(), "--over", skin.string()}, dir);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_TRUE(run.Out.starts_with("name " + c.Name + "\n")) << run.Out;
         break;
       case RefusedExtended:
         run = RunProbe({"shot", skin.string(), shot, "--extended"}, dir);
