@@ -142,9 +142,9 @@ TsSkinManager::TReload TsSkinManager::Reload() {
   std::string name = FSkinName;
   bool found = false;
   try {
-    // The skin stays until the one loaded again is whole: its pictures count against the
-    // same budget, so a change of colours or borders holds no more than one skin may.
-    budget.Charge(4 * FSkin.PicturePixels);
+    // The skin stays until the one loaded again is whole: its pictures and templates count
+    // against the same budget, so a change of colours or borders holds no more than one skin may.
+    budget.Charge(HeldBytes());
     found = LoadByName(name, staging, budget);
     // Without a source the current skin stays, with templates for the borders asked now.
     shadows = found ? MakeShadowTemplates(staging, budget) : CurrentSkinShadowTemplates();
@@ -175,8 +175,18 @@ void TsSkinManager::BuildShadowTemplates() { FShadows = CurrentSkinShadowTemplat
 TsSkinManager::TShadowTemplates TsSkinManager::CurrentSkinShadowTemplates() const {
   TsLoadBudget budget;
   budget.ChargePixels(FSkin.PicturePixels);
+  budget.Charge(FShadows.Bytes());
   return MakeShadowTemplates(FSkin, budget);
 }
+
+int64_t TsSkinManager::TShadowTemplates::Bytes() const {
+  int64_t bytes = 0;
+  for (const gui::TBitmap* b : {Active.get(), Inactive.get()})
+    if (b) bytes += 4 * int64_t(b->Width()) * b->Height();
+  return bytes;
+}
+
+int64_t TsSkinManager::HeldBytes() const { return 4 * FSkin.PicturePixels + FShadows.Bytes(); }
 
 TsSkinManager::TShadowTemplates TsSkinManager::MakeShadowTemplates(const TsSkinArrays& Skin,
                                                                    TsLoadBudget& Budget) const {
@@ -368,6 +378,7 @@ void TsSkinManager::SetSkinName(std::string_view Value) {
   std::string name = FSkinName;
   bool found = false, failed = false;
   try {
+    budget.Charge(HeldBytes());  // the skin replaced stays until the new one is whole
     const bool loaded = LoadByName(name, staging, budget);
     if (loaded) shadows = MakeShadowTemplates(staging, budget);
     found = loaded;  // only once the skin is whole

@@ -216,11 +216,17 @@ private:
   struct TShadowTemplates {
     std::unique_ptr<gui::TBitmap> Active, Inactive;
     gui::TRect Margins{};
+    // The bytes of their pixels.
+    int64_t Bytes() const;
   };
+  // What the current skin holds while another load runs beside it (its pictures and shadow
+  // templates stay until what replaces them is whole): charged first to that load's budget.
+  int64_t HeldBytes() const;
   // The shadow templates of Skin, empty while extended borders do not apply, charged to the
   // budget of the load that made Skin (their pixels to what its pictures left).
   TShadowTemplates MakeShadowTemplates(const TsSkinArrays& Skin, TsLoadBudget& Budget) const;
-  // The current skin's, charged to what its pictures left of the bound.
+  // The current skin's, charged to what its pictures left of the bound, beside the templates
+  // they replace.
   TShadowTemplates CurrentSkinShadowTemplates() const;
   // Reads the named skin into Staging, recoloured, everything charged to Budget; false when
   // no source has it.

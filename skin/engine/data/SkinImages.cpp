@@ -1,5 +1,6 @@
 #include "skin/engine/data/SkinImages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -111,28 +112,52 @@ TDeclared JpegDeclared(std::string_view Bytes) {
   return declared;
 }
 
+// A decoder's own picture in its bits a pixel, rows 4-byte aligned, held while the 32-bit one
+// is made from it; none for 32 bits (made 32-bit in place), and a depth that is no depth
+// counts 32 bits.
+int64_t HeldPicture(int64_t Width, int64_t Height, int Bits) {
+  // A picture past the pixel bound is refused for its pixels (sides up to 2^31 keep this in range).
+  if (Bits == 32 || Width * Height > MaxSkinPixels) return 0;
+  if (Bits <= 0 || Bits > 32) Bits = 32;
+  return (Width * Bits + 31) / 32 * 4 * Height;
+}
+
+// A PNG picture's header. Besides the 32-bit picture its decoder holds a picture in the bits
+// its colour type gives (palette and grey of their depth, 2 bits as 4; RGB 24 bits), two rows
+// of filtered samples (up to 8 bytes a pixel each: a wide picture's rows outweigh it) and a
+// chunk buffer (at most the file).
+TDeclared PngDeclared(std::string_view Bytes) {
+  const auto* b = reinterpret_cast<const uint8_t*>(Bytes.data());
+  // Sides past what the field may hold count as its largest.
+  const int64_t width = std::min<int64_t>(BigEndian32(b + 16), INT32_MAX),
+                height = std::min<int64_t>(BigEndian32(b + 20), INT32_MAX);
+  const int depth = b[24], colorType = b[25];
+  int bits = 32, channels = 4;  // what no valid header exceeds
+  switch (colorType) {
+    case 0:
+    case 3: bits = depth == 2 ? 4 : std::min(depth, 8), channels = 1; break;
+    case 2: bits = 24, channels = 3; break;
+    case 4: bits = 8, channels = 2; break;
+  }
+  const int sampleBits = depth >= 1 && depth <= 16 ? depth : 16;
+  const int64_t rowBytes = (width * channels * sampleBits + 7) / 8 + 1;
+  return {width * height, 0, HeldPicture(width, height, bits) + 2 * rowBytes + int64_t(Bytes.size())};
+}
+
 // What a PNG, BMP or JPEG picture declares in its header; no pixels when the header is not
 // one of those or is cut short (the decoder then says what is wrong).
 TDeclared Declared(std::string_view Bytes) {
   const auto* b = reinterpret_cast<const uint8_t*>(Bytes.data());
   const size_t n = Bytes.size();
-  if (n >= 24 && Bytes.starts_with("\x89PNG") && Bytes.substr(12, 4) == "IHDR")
-    return {int64_t(BigEndian32(b + 16)) * BigEndian32(b + 20)};
+  if (n >= 26 && Bytes.starts_with("\x89PNG") && Bytes.substr(12, 4) == "IHDR") return PngDeclared(Bytes);
   if (n >= 26 && Bytes.starts_with("BM")) {
-    // The decoder's own picture, in the file's bits a pixel, is held while the 32-bit one is
-    // made from it; a depth that is no depth counts 32 bits.
-    const auto held = [](int64_t width, int64_t height, int bits) -> int64_t {
-      if (bits == 32) return 0;  // made 32-bit in place
-      if (bits <= 0 || bits > 32) bits = 32;
-      return (width * bits + 31) / 32 * 4 * height;
-    };
     if (LittleEndian32(b + 14) == 12) {
       const int64_t width = b[18] | b[19] << 8, height = b[20] | b[21] << 8;
-      return {width * height, 0, held(width, height, b[24] | b[25] << 8)};
+      return {width * height, 0, HeldPicture(width, height, b[24] | b[25] << 8)};
     }
     const auto width = int64_t(int32_t(LittleEndian32(b + 18))), height = int64_t(int32_t(LittleEndian32(b + 22)));
     const int64_t w = width < 0 ? -width : width, h = height < 0 ? -height : height;
-    return {w * h, 0, n >= 30 ? held(w, h, b[28] | b[29] << 8) : 0};
+    return {w * h, 0, n >= 30 ? HeldPicture(w, h, b[28] | b[29] << 8) : 0};
   }
   if (n >= 2 && b[0] == 0xFF && b[1] == 0xD8) return JpegDeclared(Bytes);
   return {};

@@ -155,6 +155,15 @@ std::vector<std::string> FillerNames(int Count) {
   return names;
 }
 
+// Flat with extended-border templates of 2 x 4096 x 2048 pixels beside a one-row PNG as wide
+// as what they leave: its pictures and templates fill the bound of a skin's pixels exactly.
+kit::TSkinVariant ExtBorderFillingTheBound() {
+  int64_t flat = 0;
+  for (const kit::TImage& image : kit::FlatSkin().Images) flat += int64_t(kit::Render(image).size());
+  const int64_t wide = MaxSkinPixels - 2 * 4096 * 2048 - flat;
+  return kit::ExtBorderBesidePicture(kit::LargePng(int(wide), 1, 0, 1), 4096, 2048);
+}
+
 class CostlySkins : public ::testing::Test {
 protected:
   CostlySkins() {
@@ -167,7 +176,7 @@ protected:
 
 TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
   enum TForm { Folder, Packed, StoredWithHue };
-  enum TWay { Shown, ShownExtended, RefusedOver, RefusedExtended, Refused };
+  enum TWay { Shown, ShownExtended, RefusedOver, RefusedOverItself, RefusedExtended, Refused };
   struct TCase {
     std::string Name;
     std::function<kit::TSkinVariant()> Make;  // nil for a pack made as bytes
@@ -248,6 +257,18 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
        sSkinNeedsTooMuchMemory},
       // The decoder's own picture, held while the 32-bit one is made from it, is charged with it.
       {"Bmp24Bits5792", [] { return kit::LargeBmp(5792, 24); }, Folder, RefusedOver, sSkinNeedsTooMuchMemory},
+      // A PNG decoder's two rows of 16-bit samples, 8 bytes a pixel each, beside a picture
+      // within the pixel bound.
+      {"WideRgba16Png16711680x2", [] { return kit::LargePng((1 << 24) - (1 << 16), 2, 6, 16); }, Folder,
+       RefusedOver, sSkinNeedsTooMuchMemory},
+      // Pictures and templates at the bound load; a hue change holds them, templates too, while
+      // the skin is loaded again beside them, and is refused.
+      {"ExtBorderFillingTheBound", ExtBorderFillingTheBound, Folder, ShownExtended, nullptr},
+      {"ExtBorderFillingTheBoundHue", ExtBorderFillingTheBound, StoredWithHue, RefusedExtended,
+       sSkinNeedsTooMuchMemory},
+      // A change to another skin holds the pictures of the one it replaces beside the new ones.
+      {"Picture5792OverItself", [] { return kit::LargePicture(5792); }, Folder, RefusedOverItself,
+       sSkinNeedsTooMuchMemory},
   };
   // The names are of one hash under the standard library's string hash, which the maps of
   // pictures once used.
@@ -309,6 +330,12 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
         run = RunProbe({"info", skin.string(), "--over", (dir / "Flat").string()}, dir);
         EXPECT_EQ(run.Status, 2);
         EXPECT_EQ(run.Out, flatInfo.Out);
+        break;
+      case RefusedOverItself:
+        // Loaded, then loaded again by name: refused, the first still there.
+        run = RunProbe({"info", skin.string(), "--over", skin.string()}, dir);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_TRUE(run.Out.starts_with("name " + c.Name + "\n")) << run.Out;
         break;
       case RefusedExtended:
         run = RunProbe({"shot", skin.string(), shot, "--extended"}, dir);

@@ -139,7 +139,10 @@ TEST(LoadBudget, WhatDecodersHoldAndLongValuesAreCharged) {
   };
   // Pictures of a million pixels or more are patterns: no texture is made from them after
   // the decode, which would outweigh what the decoder held.
-  constexpr int side = 1024;
+  constexpr int side = 1024, wide = 1 << 16;
+  const auto png = [](int Width, int Height, int ColorType, int Depth) {
+    return kit::PackSkin(kit::LargePng(Width, Height, ColorType, Depth).Skin).Bytes;
+  };
   const std::string oneScan = pattern(kit::MultiScanJpeg(side, 1, false), side);
   const std::vector<TCase> cases = {
       // The whole picture's coefficients, 2 bytes a sample: one component, or four scanned apart.
@@ -150,6 +153,12 @@ TEST(LoadBudget, WhatDecodersHoldAndLongValuesAreCharged) {
       // Six values: the entry and the text, the author and description kept, the three
       // names a picture is looked up by kept as keys.
       {"LongValues", kit::LongValuesPack(long_), kit::LongValuesPack(0), 6 * long_ * 2 + 2 * long_ + 3 * long_},
+      // A PNG decoder's own picture, beside the 32-bit one made from it: 24 or 8 bits a pixel
+      // against a 32-bit picture, which is made in place (less its rows' larger buffers).
+      {"RgbPng", png(side, side, 2, 8), png(side, side, 6, 8), side * side * 3 - 2 * side},
+      {"GreyPng", png(side, side, 0, 8), png(side, side, 6, 8), side * side - 6 * side},
+      // Its two rows of filtered samples, 8 bytes a pixel at 16 bits a sample: a wide picture.
+      {"WideRgba16Png", png(wide, 2, 6, 16), png(wide, 2, 6, 8), 2 * 4 * wide},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

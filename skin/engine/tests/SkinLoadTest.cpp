@@ -284,8 +284,9 @@ TEST(SkinLoad, DecodedPixelsPastTheBoundRefuseTheSkin) {
 }
 
 // A picture whose header declares more pixels than the bound leaves is refused before it is
-// decoded: each header below promises 11000 x 11000 pixels over data that could not give them
-// (a decoder would fail on it, or fill gigabytes from a few kilobytes of compressed data).
+// decoded: each header below promises 11000 x 11000 pixels, or sides as long as its fields
+// can say, over data that could not give them (a decoder would fail on it, or fill gigabytes
+// from a few kilobytes of compressed data).
 TEST(SkinLoad, APictureDeclaringMorePixelsThanTheBoundIsRefusedUndecoded) {
   const auto bigEndian = [](std::string& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char(v >> (24 - 8 * i));
@@ -307,6 +308,16 @@ TEST(SkinLoad, APictureDeclaringMorePixelsThanTheBoundIsRefusedUndecoded) {
        [&](std::string& b) {
          littleEndian(b, 18, 11000);
          littleEndian(b, 22, 11000);
+       }},
+      {"LONGEST.PNG", kit::TFileKind::Png,
+       [&](std::string& b) {
+         bigEndian(b, 16, 0xFFFFFFFF);
+         bigEndian(b, 20, 0xFFFFFFFF);
+       }},
+      {"LONGEST.BMP", kit::TFileKind::Bmp,
+       [&](std::string& b) {
+         littleEndian(b, 18, 0x80000000);
+         littleEndian(b, 22, 0x80000000);
        }},
       {"PICTURE.JPG", kit::TFileKind::Jpeg,
        [&](std::string& b) {

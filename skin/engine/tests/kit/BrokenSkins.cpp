@@ -359,20 +359,43 @@ TSkinVariant LeadingSections(std::string Name, const std::vector<std::string>& N
 }
 
 namespace {
-// A one-colour 1-bit grey PNG of Side x Side pixels, its data deflated to a few kilobytes.
-TImage WhitePng(std::string Name, int Side) {
-  // Every row white: a filter byte and the row's bits.
-  const std::string header = BigEndian32(uint32_t(Side)) + BigEndian32(uint32_t(Side)) + std::string{1, 0, 0, 0, 0};
-  std::string row(size_t(1 + (Side + 7) / 8), char(0xFF));
-  row[0] = 0;
-  std::string rows;
-  rows.reserve(row.size() * size_t(Side));
-  for (int y = 0; y < Side; ++y) rows += row;
+// A white PNG of Width x Height pixels of the colour type (0 grey, 2 RGB, 4 grey and alpha, 6
+// RGBA) and depth given, every sample at its largest: its data deflated as they are made, a
+// block at a time, so that no row (which may be larger than the file) is held whole.
+TImage WhitePng(std::string Name, int Width, int Height, int ColorType = 0, int Depth = 1) {
+  const int channels = ColorType == 2 ? 3 : ColorType == 4 ? 2 : ColorType == 6 ? 4 : 1;
+  const int64_t rowBytes = (int64_t(Width) * channels * Depth + 7) / 8;
+  const std::string ones(size_t(std::min<int64_t>(rowBytes, 1 << 16)), char(0xFF));
+  z_stream z{};
+  if (deflateInit(&z, 9) != Z_OK) throw std::runtime_error("zlib refused to start");
+  std::string data;
+  const auto feed = [&](const char* From, size_t Count, int Flush) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(From));
+    z.avail_in = uInt(Count);
+    char out[1 << 16];
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out);
+      z.avail_out = sizeof out;
+      deflate(&z, Flush);
+      data.append(out, sizeof out - z.avail_out);
+    } while (z.avail_out == 0);
+  };
+  const char filter = 0;
+  for (int y = 0; y < Height; ++y) {
+    feed(&filter, 1, Z_NO_FLUSH);
+    for (int64_t left = rowBytes; left > 0; left -= int64_t(ones.size()))
+      feed(ones.data(), size_t(std::min<int64_t>(left, int64_t(ones.size()))), Z_NO_FLUSH);
+  }
+  feed(nullptr, 0, Z_FINISH);
+  deflateEnd(&z);
+  const std::string header = BigEndian32(uint32_t(Width)) + BigEndian32(uint32_t(Height)) +
+                             std::string{char(Depth), char(ColorType), 0, 0, 0};
   TImage image;
   image.Name = std::move(Name);
   image.Kind = TFileKind::Png;
-  image.Width = image.Height = Side;
-  image.Bytes = "\x89PNG\r\n\x1A\n" + Chunk("IHDR", header) + Chunk("IDAT", Deflate(rows, 9)) + Chunk("IEND", "");
+  image.Width = Width;
+  image.Height = Height;
+  image.Bytes = "\x89PNG\r\n\x1A\n" + Chunk("IHDR", header) + Chunk("IDAT", data) + Chunk("IEND", "");
   return image;
 }
 
@@ -380,7 +403,17 @@ TImage WhitePng(std::string Name, int Side) {
 
 TSkinVariant LargePicture(int Side) {
   TSkinVariant variant{"LargePicture" + std::to_string(Side), FlatSkin(), {{"BUTTON", "BORDERSMASK"}}};
-  variant.Skin.Images.push_back(WhitePng("LARGE.PNG", Side));
+  variant.Skin.Images.push_back(WhitePng("LARGE.PNG", Side, Side));
+  variant.Skin.Section("BUTTON").Set("BORDERSMASK", BangValue("LARGE.PNG", 1, 0, 0));
+  return variant;
+}
+
+TSkinVariant LargePng(int Width, int Height, int ColorType, int Depth) {
+  TSkinVariant variant{"LargePng" + std::to_string(Width) + "x" + std::to_string(Height) + "Type" +
+                           std::to_string(ColorType) + "Depth" + std::to_string(Depth),
+                       FlatSkin(),
+                       {{"BUTTON", "BORDERSMASK"}}};
+  variant.Skin.Images.push_back(WhitePng("LARGE.PNG", Width, Height, ColorType, Depth));
   variant.Skin.Section("BUTTON").Set("BORDERSMASK", BangValue("LARGE.PNG", 1, 0, 0));
   return variant;
 }
@@ -444,9 +477,12 @@ TSkinVariant InheritedGradient(int Steps, int Sections) {
 }
 
 TSkinVariant ExtBorderBesidePicture(int Side, int Width, int Height) {
-  TSkinVariant variant = LargePicture(Side);
-  variant.Name = "ExtBorder" + std::to_string(Width) + "x" + std::to_string(Height) + "BesidePicture" +
-                 std::to_string(Side);
+  return ExtBorderBesidePicture(LargePicture(Side), Width, Height);
+}
+
+TSkinVariant ExtBorderBesidePicture(TSkinVariant Picture, int Width, int Height) {
+  TSkinVariant variant = std::move(Picture);
+  variant.Name = "ExtBorder" + std::to_string(Width) + "x" + std::to_string(Height) + "Beside" + variant.Name;
   variant.Skin.Section("GLOBALINFO")
       .Set("EXBORDER", "#EXBORDER (0,0," + std::to_string(Width) + "," + std::to_string(Height) + ") 1,0,0,1");
   variant.Changed.push_back({"GLOBALINFO", "EXBORDER"});
@@ -483,7 +519,7 @@ TSkinVariant JpegPattern(std::string Name, std::string Jpeg, int Side) {
 
 TSkinVariant KeptHueButtons(int Side) {
   TSkinVariant variant{"KeptHueButtons" + std::to_string(Side), FlatSkin(), {{"GLOBALINFO", "BIKEEPHUE"}}};
-  variant.Skin.Images.push_back(WhitePng("MASTER.PNG", Side));
+  variant.Skin.Images.push_back(WhitePng("MASTER.PNG", Side, Side));
   TSection& global = variant.Skin.Section("GLOBALINFO");
   global.Set("MASTERBITMAP", "MASTER.PNG").Set("BIKEEPHUE", "1");
   int shorter = 0;

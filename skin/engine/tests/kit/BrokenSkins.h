@@ -97,6 +97,9 @@ TSkinVariant LeadingSections(std::string Name, const std::vector<std::string>& N
 // The button's border a "!" value naming LARGE.PNG, a one-colour 1-bit grey PNG of Side x
 // Side pixels (its data deflated to a few kilobytes).
 TSkinVariant LargePicture(int Side);
+// The button's border a "!" value naming LARGE.PNG, a white PNG of Width x Height pixels of
+// the colour type (0 grey, 2 RGB, 4 grey and alpha, 6 RGBA) and depth given.
+TSkinVariant LargePng(int Width, int Height, int ColorType, int Depth);
 // A "#" EXBORDER image of Width x Height pixels.
 TSkinVariant ExtBorderRect(int Width, int Height);
 // Every section a GRADIENTDATA of Steps steps, at GRADIENTPERCENT 100.
@@ -109,6 +112,8 @@ TSkinVariant InheritedGradient(int Steps, int Sections);
 // A "#" EXBORDER image of Width x Height pixels beside the picture of LargePicture(Side):
 // each alone within the bound of a skin's pixels, both together past it.
 TSkinVariant ExtBorderBesidePicture(int Side, int Width, int Height);
+// The same beside the pictures of Picture.
+TSkinVariant ExtBorderBesidePicture(TSkinVariant Picture, int Width, int Height);
 // The button's border a "!" value naming LARGE.PNG and FORM's PATTERN naming LARGE.JPG: a
 // JPEG of Side x Side pixels, arithmetic-coded, with one stray byte before its frame header
 // (which the decoder passes over with a warning) and a few bytes of coded data.
