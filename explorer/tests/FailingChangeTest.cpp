@@ -2,6 +2,7 @@
 // the change: descriptors run out, a name too long, a read-only folder, a full or failing disk.
 // The user is told the system's own reason, nothing that failed is shown or left as done, and
 // a move never loses a source it could not place.
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,6 +165,33 @@ TEST_F(FailingChange, RenameAndPasteTellTheReasonAndLeaveNothingHalfDone) {
     }
     DeleteTrees();
   }
+}
+
+// A move to another file system copies, then removes the source: a copy that fails part way
+// leaves the source whole where it was and nothing of it in the target.
+TEST_F(FailingChange, AMoveAcrossFileSystemsNeverRemovesASourceItCouldNotCopy) {
+  std::string far = "/dev/shm/quorvex-XXXXXX";
+  if (!fs::is_directory("/dev/shm") || !mkdtemp(far.data())) GTEST_SKIP() << "no second file system";
+  const struct Gone {
+    std::string Path;
+    ~Gone() {
+      std::error_code error;
+      fs::remove_all(Path, error);
+    }
+  } gone{far};
+  const std::string r = Tree / "r";
+  TRefreshTree* tree = MakeTree();
+  fs::create_directory_symlink(far, r + "/far");
+  tree->RefreshNode(At(tree, ""), true);
+  ASSERT_NE(At(tree, "far"), nullptr);
+  win::detail::SetListingFault(r + "/far/s2/sub", ListingStep::Change, ENOSPC);
+  Select(tree, {"x/s1", "x/s2"});
+  tree->CutToClipboard();
+  Select(tree, {"far"});
+  EXPECT_FALSE(tree->PasteFromClipboard());
+  EXPECT_EQ(said, Names{"Error Moving File or Folder: Cannot move s2: " + Said(ENOSPC)});
+  EXPECT_EQ(OnDisk("r/far"), (Names{"s1", "s1/f.txt"}));
+  EXPECT_EQ(OnDisk("r/x"), (Names{"s2", "s2/h.txt", "s2/sub", "s2/sub/g.txt"}));
 }
 
 }  // namespace
