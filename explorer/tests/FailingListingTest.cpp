@@ -3,6 +3,7 @@
 // added: each road that lists leaves the folder unlisted with its button and says why, with
 // the system's own reason; once the fault is gone the tree is the one that never failed.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -135,6 +136,54 @@ TEST_F(FailingListing, EveryRoadThatListsKeepsTheFolderUnlistedAndSaysWhy) {
     gui::Application->OnException = nullptr;
     shell::GlobalPIDLManager->FreePIDL(target);
     shell::GlobalPIDLManager->FreePIDL(f3);
+    DeleteTrees();
+  }
+}
+
+// A folder some of whose subfolders may not be read (refused by their permissions, or by the
+// listing faults where the tests run as root, whom permissions do not stop): expanding it,
+// expanding all and refreshing list every subfolder, the readable ones with their content and
+// the refused ones as folders without children; once they may be read, a refresh and an
+// expansion give the tree that never failed.
+TEST_F(FailingListing, SubfoldersThatMayNotBeReadAreListedWithoutChildren) {
+  const bool root = geteuid() == 0;
+  for (const bool permissions : {false, true}) {
+    if (permissions && root) continue;
+    SCOPED_TRACE(permissions ? "permissions" : "faults");
+    fs::remove_all(Tree / "e");
+    Make({"e/f0/g0/", "e/f0/g1/", "e/f1/g0/", "e/f2/g0/h/", "e/f3/g0/"});
+    const std::vector<std::string> refused = {Tree / "e/f1", Tree / "e/f3"};
+    for (const std::string& folder : refused)
+      if (permissions)
+        chmod(folder.c_str(), 0);
+      else
+        win::detail::SetListingFault(folder, ListingStep::Open, EACCES);
+    std::vector<std::string> reported;
+    gui::Application->OnException = [&](gui::TObject*, gui::Exception& E) { reported.push_back(E.Message()); };
+    TRefreshTree* tree = TreeAt("e");
+    const vt::PVirtualNode top = tree->GetFirstNode();
+    EXPECT_EQ(Children(tree, top), (std::vector<std::string>{"f0+", "f1+", "f2+", "f3+"}));
+    tree->FullExpand(nullptr);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+    const std::string expanded = "f0+ open\n  g0\n  g1\nf1+\nf2+ open\n  g0+ open\n    h\nf3+\n";
+    EXPECT_EQ(Dump(tree, top), expanded);
+    tree->RefreshNode(top, true);
+    EXPECT_EQ(Dump(tree, top), expanded);
+    session.PumpUntilIdle();
+    ASSERT_FALSE(reported.empty());
+    for (const std::string& report : reported)
+      EXPECT_TRUE(report == "Cannot list the folder " + refused[0] + ": " + Said(win::ERROR_ACCESS_DENIED) ||
+                  report == "Cannot list the folder " + refused[1] + ": " + Said(win::ERROR_ACCESS_DENIED))
+          << report;
+    gui::Application->OnException = nullptr;
+
+    win::detail::ClearListingFaults();
+    for (const std::string& folder : refused) chmod(folder.c_str(), 0755);
+    tree->RefreshNode(top, true);
+    tree->FullExpand(nullptr);
+    TRefreshTree* never = TreeAt("e");
+    never->FullExpand(nullptr);
+    EXPECT_EQ(Dump(tree, top), Dump(never, never->GetFirstNode()));
     DeleteTrees();
   }
 }

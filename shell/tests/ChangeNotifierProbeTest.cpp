@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -135,6 +136,30 @@ TEST_F(ShellProbeWatchTest, RefusesWhatItCannotWatch) {
     EXPECT_EQ(run.status, c.status) << c.arguments;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << ": " << run.err;
     EXPECT_EQ(run.out, "") << c.arguments;
+  }
+}
+
+// A watch the system will not place (its limit reached, the folder gone meanwhile) is refused
+// with the system's reason, before "ready" and without printing it.
+TEST_F(ShellProbeWatchTest, AWatchThatCannotBePlacedIsRefusedWithTheReason) {
+  const std::string a = dir / "a";
+  struct Case {
+    std::string mode;
+    int error;
+    std::string reason;
+  } cases[] = {
+      {"", ENOSPC, "Not enough quota is available to process this command."},
+      {"--kernel", ENOSPC, "Not enough quota is available to process this command."},
+      {"", ENOENT, "The system cannot find the path specified."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode + " " + std::to_string(c.error));
+    const testing::ProbeRun run =
+        testing::RunProbe("watch " + c.mode + " " + a + " 1",
+                          "QUORVEX_TEST_WATCH_FAILURE='" + std::to_string(c.error) + " " + a + "' ");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "shell_probe: " + a + ": the watches could not be set up: " + c.reason + "\n");
   }
 }
 

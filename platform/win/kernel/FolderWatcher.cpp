@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/ListingFaults.h"
 #include "platform/win/kernel/Sync.h"
 #include "platform/win/kernel/SystemLock.h"
 #include "platform/win/kernel/ThreadSafety.h"
@@ -53,6 +54,7 @@ public:
   FolderWatchId Watch(const std::string& path, uint32_t mask, FolderSink sink) QV_EXCLUDES(mutex_) {
     MutexLock lock(mutex_);
     if (DWORD error = StartLocked()) return SetLastError(error), 0;
+    if (const int fault = ListingFault(ListingStep::Watch, path)) return SetLastError(ErrorOfWatch(fault)), 0;
     const int wd = inotify_add_watch(fd_, path.c_str(), mask | IN_ONLYDIR | IN_MASK_ADD | IN_DELETE_SELF | IN_MOVE_SELF);
     if (wd < 0) return SetLastError(ErrorOfWatch(errno)), 0;
     struct stat st = {};

@@ -1,15 +1,18 @@
 #pragma once
-// Tests make the file listing fail as a failing disk or a lost network mount does: a step on a
-// folder answers the errno set for it instead of asking the system. Nothing is set outside tests.
+// Tests make the file system fail as a failing disk, a full one or a lost network mount does: a
+// step on a folder answers the errno set for it instead of asking the system. Nothing is set
+// outside tests.
 #include <string>
 #include <string_view>
 
 namespace win::detail {
 
 enum class ListingStep {
-  Open,  // opening the folder for listing
-  Read,  // reading its entries: the first read fails
-  Look,  // looking at an entry directly in it
+  Open,    // opening the folder for listing
+  Read,    // reading its entries: the first read fails
+  Look,    // looking at an entry directly in it
+  Change,  // making, renaming, moving or removing the entry at this path or one directly in it
+  Watch,   // placing a change watch on it
 };
 
 // `error` 0 takes the fault away.

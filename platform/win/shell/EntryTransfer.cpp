@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/kernel/ListingFaults.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/FolderListing.h"
 #include "platform/win/shell/ShellNotify.h"
@@ -33,6 +34,12 @@ std::string Reduced(const std::string& path) {
   std::string out;
   for (const std::string& part : *parts) out += "/" + part;
   return out.empty() ? "/" : out;
+}
+
+// The errno a test set for changing the entry at `path` (0: none).
+int ChangeFault(const std::string& path) {
+  const int own = detail::ListingFault(detail::ListingStep::Change, path);
+  return own ? own : detail::ListingFault(detail::ListingStep::Change, FolderOfPath(path));
 }
 
 int CopyFileBytes(const std::string& from, const std::string& to, mode_t mode) {
@@ -71,6 +78,7 @@ int CopyFileBytes(const std::string& from, const std::string& to, mode_t mode) {
 int CopyTree(const std::string& from, const std::string& to) {
   struct stat st;
   if (lstat(from.c_str(), &st) != 0) return errno;
+  if (const int fault = ChangeFault(to)) return fault;
   if (S_ISLNK(st.st_mode)) {
     std::string target(size_t(st.st_size) + 1, '\0');
     const ssize_t n = readlink(from.c_str(), target.data(), target.size());
@@ -81,19 +89,20 @@ int CopyTree(const std::string& from, const std::string& to) {
   if (S_ISREG(st.st_mode)) return CopyFileBytes(from, to, st.st_mode);
   if (!S_ISDIR(st.st_mode)) return ENOTSUP;  // devices, pipes and sockets are not copied
   if (mkdir(to.c_str(), 0700) != 0) return errno;
-  DIR* dir = opendir(from.c_str());
-  int error = dir ? 0 : errno;
-  while (dir && !error) {
-    errno = 0;
-    const dirent* d = readdir(dir);
-    if (!d) {
-      error = errno;
-      break;
+  int error = 0;
+  {
+    const detail::Listing dir = detail::OpenListing(from.c_str());
+    if (!dir) error = errno;
+    for (bool first = true; dir && !error; first = false) {
+      const dirent* d = detail::NextEntry(dir.get(), from.c_str(), first);
+      if (!d) {
+        error = errno;
+        break;
+      }
+      const std::string name = d->d_name;
+      if (name != "." && name != "..") error = CopyTree(JoinPath(from, name), JoinPath(to, name));
     }
-    const std::string name = d->d_name;
-    if (name != "." && name != "..") error = CopyTree(JoinPath(from, name), JoinPath(to, name));
   }
-  if (dir) closedir(dir);
   if (!error && chmod(to.c_str(), st.st_mode & 07777) != 0) error = errno;
   if (error) DeleteEntry(to);
   return error;
@@ -128,6 +137,8 @@ bool IsFolderEntry(const std::string& path) {
 }  // namespace
 
 int MoveWithoutReplacing(const std::string& from, const std::string& to) {
+  if (const int fault = ChangeFault(from)) return fault;
+  if (const int fault = ChangeFault(to)) return fault;
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // A file system without the flag: check, then move (the gap is the best it allows).
@@ -185,6 +196,7 @@ int TransferEntry(Transfer how, const std::string& source, const std::string& fo
 int DeleteEntry(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno;
+  if (const int fault = ChangeFault(path)) return fault;
   if (!S_ISDIR(st.st_mode)) return unlink(path.c_str()) == 0 ? 0 : errno;
   std::vector<std::string> names;
   {

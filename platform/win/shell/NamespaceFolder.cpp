@@ -277,6 +277,8 @@ HRESULT NamespaceFolder::SetNameOf(HWND owner, PCUITEMID_CHILD pidl, const WCHAR
     if (owner) ShowFileOperationError(owner, FileAction::Rename, place.Path, int(error));
     return HRESULT_FROM_WIN32(error);
   };
+  // A name past the system's limit is too long, not malformed.
+  if (newName.size() > MaxItemNameLength) return fail(ERROR_FILENAME_EXCED_RANGE);
   if (!IsValidItemName(newName)) return fail(ERROR_INVALID_NAME);
   if (IsProtectedPath(place.Path)) return fail(ERROR_ACCESS_DENIED);
   const std::string target = JoinPath(place.ParentPath, newName);

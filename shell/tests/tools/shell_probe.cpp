@@ -22,6 +22,7 @@
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/kernel/FolderWatcher.h"
 #include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/ListingFaults.h"
 #include "platform/win/shell/FileOperations.h"
 #include "platform/win/shell/FolderChangeWatch.h"
 #include "platform/win/user/Messaging.h"
@@ -279,18 +280,12 @@ bool PumpFor(uint64_t ms, Done done) {
   }
 }
 
-// Why a folder could not be watched: a listing's failure, else the system's answer to a watch
-// of the folder itself.
-std::string WhyNotWatched(const std::string& path, win::DWORD listingError) {
-  win::DWORD error = listingError;
-  if (error == win::ERROR_SUCCESS) {
-    if (const win::detail::FolderWatchId id = win::detail::WatchFolder(path, IN_CREATE, [](const win::detail::FolderEvents&) {}))
-      win::detail::UnwatchFolder(id);
-    else
-      error = win::GetLastError();
-  }
-  if (error == win::ERROR_SUCCESS) return "no watch came up in time";
-  return shell::WideToPosixPath(win::FileErrorText(int(error)));
+// The system's answer to a watch of the folder at `path` (ERROR_SUCCESS: it would place one).
+win::DWORD WatchRefusal(const std::string& path) {
+  const win::detail::FolderWatchId id = win::detail::WatchFolder(path, IN_CREATE, [](const win::detail::FolderEvents&) {});
+  if (!id) return win::GetLastError();
+  win::detail::UnwatchFolder(id);
+  return win::ERROR_SUCCESS;
 }
 
 int Watch(const std::vector<std::string>& args) {
@@ -326,16 +321,18 @@ int Watch(const std::vector<std::string>& args) {
   auto receiver = std::make_unique<TWatchReceiver>(host);
   shell::IVirtualChangeNotifier* notifier = shell::GlobalChangeNotifier();
   bool ready = false;
-  win::DWORD why = win::ERROR_SUCCESS;  // the first listing that failed
+  // A folder the system will not watch is refused at once, not after the wait for its watch.
+  const std::string watched = shell::WideToPosixPath(folder->DisplayNameForParsing());
+  win::DWORD why = WatchRefusal(watched);  // else the first listing that failed
   if (kernel) {
     notifier->RegisterKernelChangeNotify(receiver.get(), shell::AllKernelChangeFilters);
     notifier->ChangeWatchFolder(receiver.get(), folder->DisplayNameForParsing());
     shell::TVirtualKernelChangeThread* watcher = static_cast<shell::TVirtualChangeNotifier*>(notifier)->KernelThread();
-    ready = PumpFor(10000, [&] { return watcher->HandleCount() >= 2; });
+    ready = !why && PumpFor(10000, [&] { return watcher->HandleCount() >= 2; });
   } else {
     notifier->RegisterShellChangeNotify(receiver.get());
     // The platform watches the folders the process has listed.
-    std::vector<std::string> listed = {shell::WideToPosixPath(folder->DisplayNameForParsing())};
+    std::vector<std::string> listed = {watched};
     folder->EnumerateChildrenEx(nullptr, {shell::foFolders}, [&](win::HWND, shell::PItemIDList child, shell::TNamespace* parent, void*, bool&) {
       shell::TNamespace item(child, parent);
       item.EnumerateChildrenEx(nullptr, {shell::foFolders, shell::foNonFolders, shell::foHidden}, nullptr, nullptr);
@@ -354,7 +351,8 @@ int Watch(const std::vector<std::string>& args) {
   }
   int status = 0;
   if (!ready) {
-    status = Fail(path, "the watches could not be set up: " + WhyNotWatched(shell::WideToPosixPath(folder->DisplayNameForParsing()), why));
+    const std::string reason = why ? shell::WideToPosixPath(win::FileErrorText(int(why))) : "no watch came up in time";
+    status = Fail(path, "the watches could not be set up: " + reason);
   } else {
     // Timed from before the word goes out: the changes it starts may come at once.
     receiver->ReadyUs = win::clock::NowUs();
@@ -365,6 +363,16 @@ int Watch(const std::vector<std::string>& args) {
   receiver.reset();  // lists still on their way to it are released with its window
   win::DestroyWindow(host);
   return status;
+}
+
+// Tests make watches fail as the system does when its limit is reached or the folder went: with
+// this variable set to "ERRNO FOLDER", every watch of FOLDER fails with ERRNO.
+void ArmWatchFailure() {
+  const char* setting = std::getenv("QUORVEX_TEST_WATCH_FAILURE");
+  if (!setting) return;
+  char* end = nullptr;
+  const long error = std::strtol(setting, &end, 10);
+  if (*end == ' ' && error > 0) win::detail::SetListingFault(end + 1, win::detail::ListingStep::Watch, int(error));
 }
 
 using TCommand = int (*)(const std::vector<std::string>&);
@@ -393,6 +401,7 @@ int main(int argc, char** argv) {
   const TCommandEntry* command = known == std::end(Commands) ? nullptr : &kRuns[known - std::begin(Commands)];
   if (!command || args.size() < command->MinArgs || args.size() > command->MaxArgs)
     return display::ReportBadCommand(Tool, argc, argv);
+  ArmWatchFailure();
   display::HeadlessSession session;
   const std::array modules = {shell::CommonResourcesModule, shell::ShellTypesModule, shell::CommonUtilitiesModule,
                               shell::ShellUtilitiesModule,  shell::CommonObjectsModule, shell::ThreadManagerModule,

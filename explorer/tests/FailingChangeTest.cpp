@@ -1,0 +1,198 @@
+// Renaming a folder in place and pasting folders (copied or cut) while the file system refuses
+// the change: descriptors run out, a name too long, a read-only folder, a full or failing disk.
+// The user is told the system's own reason, nothing that failed is shown or left as done, and
+// a move never loses a source it could not place.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "explorer/tests/RefreshKit.h"
+#include "platform/win/com/OleClipboard.h"
+#include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/ListingFaults.h"
+#include "platform/win/shell/FileOperations.h"
+#include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/Input.h"
+
+namespace vet::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+using win::detail::ListingStep;
+
+enum class Road { Rename, Copy, Move };
+
+class FailingChange : public RefreshTest {
+protected:
+  FailingChange() {
+    win::OleSetClipboard(nullptr);
+    win::SetDialogResponder([this](win::HWND, const win::DialogInfo& Info) -> std::optional<intptr_t> {
+      said.push_back(Info.Caption + ": " + Info.Text);
+      return Info.Choices.front().Result;
+    });
+  }
+  ~FailingChange() override {
+    win::detail::ClearListingFaults();
+    win::OleSetClipboard(nullptr);
+  }
+
+  // r/x holds s1 (a file) and s2 (a file and a folder with a file); r/dest is empty; r/b is
+  // the folder renamed. Folders only are shown.
+  TRefreshTree* MakeTree() {
+    fs::remove_all(Tree / "r");
+    Make({"r/x/s1/f.txt", "r/x/s2/h.txt", "r/x/s2/sub/g.txt", "r/dest/", "r/b/"});
+    TRefreshTree* tree = TreeAt("r", [](TRefreshTree* t) {
+      t->TreeOptions()->SetMiscOptions(t->TreeOptions()->MiscOptions() + vt::TVTMiscOptions{vt::toEditable});
+      t->TreeOptions()->SetSelectionOptions(t->TreeOptions()->SelectionOptions() +
+                                            vt::TVTSelectionOptions{vt::toMultiSelect});
+    });
+    Open(tree, "x");
+    return tree;
+  }
+  static void Select(TCustomVirtualExplorerTree* T, std::initializer_list<const char*> Paths) {
+    T->ClearSelection();
+    for (const char* path : Paths) T->SetNodeSelected(At(T, path), true);
+    T->SetFocusedNode(At(T, *Paths.begin()));
+  }
+  // What the user does on the road, the new name typed being Name.
+  void Take(TRefreshTree* T, Road R, const std::u16string& Name) {
+    if (R == Road::Rename) {
+      Select(T, {"b"});
+      ASSERT_TRUE(T->EditNode(At(T, "b"), vt::NoColumn));
+      session.Type(Name);
+      session.Key(win::VK_RETURN);
+      session.PumpUntilIdle();
+      EXPECT_TRUE(T->IsEditingNode()) << "the editor opened again on the refused name";
+      session.Key(win::VK_ESCAPE);
+      session.PumpUntilIdle();
+      return;
+    }
+    Select(T, {"x/s1", "x/s2"});
+    if (R == Road::Copy)
+      T->CopyToClipboard();
+    else
+      T->CutToClipboard();
+    Select(T, {"dest"});
+    EXPECT_FALSE(T->PasteFromClipboard()) << "a paste that failed part way is no success";
+    session.PumpUntilIdle();
+  }
+  // The entries below a folder of the temporary tree, as paths relative to it.
+  Names OnDisk(const std::string& Folder) {
+    Names out;
+    for (const auto& entry : fs::recursive_directory_iterator(Tree / Folder))
+      out.push_back(fs::relative(entry.path(), Tree / Folder).string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static std::string Said(int Errno) {
+    return win::WidePathToPosix(win::FileErrorText(win::FileErrorOf(Errno)));
+  }
+
+  std::vector<std::string> said;
+};
+
+// Each road with each failure: renaming b, and pasting s1 and s2 into dest where s2 fails
+// (its copy part way, its move at once). The box names the item and the errno's own reason;
+// the node keeps its name, the folder its entries; the paste leaves s1 done and s2 where it
+// was, whole, and the tree shows what is on disk.
+TEST_F(FailingChange, RenameAndPasteTellTheReasonAndLeaveNothingHalfDone) {
+  const std::string r = Tree / "r";
+  const bool root = geteuid() == 0;
+  const std::u16string tooLong(fs::path::string_type::size_type(300), u'n');
+  struct Case {
+    Road Way;
+    int Errno;
+    std::function<void()> Arm;  // null: the failure set on the entry that fails
+    std::u16string Name = u"z";
+  };
+  std::vector<Case> cases;
+  for (const int error : {EMFILE, ENAMETOOLONG, EACCES, EPERM, ENOSPC, EIO})
+    for (const Road road : {Road::Rename, Road::Copy, Road::Move}) cases.push_back({road, error, nullptr});
+  // For real: a name past the system's limit, and (where permissions hold) folders that may
+  // not be changed or read.
+  cases.push_back({Road::Rename, ENAMETOOLONG, [] {}, tooLong});
+  if (!root) {
+    cases.push_back({Road::Rename, EACCES, [&] { chmod(r.c_str(), 0555); }});
+    cases.push_back({Road::Copy, EACCES, [&] { chmod((r + "/x/s2/sub").c_str(), 0); }});
+    cases.push_back({Road::Move, EACCES, [&] { chmod((r + "/x/s2").c_str(), 0555); }});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.Way)) + " " + std::to_string(c.Errno) + (c.Arm ? " for real" : ""));
+    TRefreshTree* tree = MakeTree();
+    const Names source = OnDisk("r/x");
+    const std::string failing = c.Way == Road::Rename ? r + "/b"
+                                : c.Way == Road::Copy ? r + "/dest/s2/sub"  // after dest/s2 and h.txt
+                                                       : r + "/x/s2";
+    said.clear();
+    if (c.Arm)
+      c.Arm();
+    else
+      win::detail::SetListingFault(failing, ListingStep::Change, c.Errno);
+    Take(tree, c.Way, c.Name);
+    win::detail::ClearListingFaults();
+    for (const char* path : {"", "/x/s2/sub", "/x/s2"}) chmod((r + path).c_str(), 0755);
+
+    const std::string reason = Said(c.Errno);
+    switch (c.Way) {
+      case Road::Rename:
+        EXPECT_EQ(said, Names{"Error Renaming File or Folder: Cannot rename b: " + reason});
+        EXPECT_EQ(win::Utf16ToUtf8(tree->GetCellText(At(tree, "b"), vt::NoColumn)), "b");
+        EXPECT_EQ(OnDisk("r"), (Names{"b", "dest", "x", "x/s1", "x/s1/f.txt", "x/s2", "x/s2/h.txt", "x/s2/sub",
+                                      "x/s2/sub/g.txt"}));
+        break;
+      case Road::Copy:
+      case Road::Move: {
+        const bool move = c.Way == Road::Move;
+        EXPECT_EQ(said, Names{std::string(move ? "Error Moving File or Folder: Cannot move"
+                                               : "Error Copying File or Folder: Cannot copy") +
+                              " s2: " + reason});
+        EXPECT_EQ(OnDisk("r/dest"), (Names{"s1", "s1/f.txt"}));
+        EXPECT_EQ(OnDisk("r/x"), move ? (Names{"s2", "s2/h.txt", "s2/sub", "s2/sub/g.txt"}) : source);
+        // As the user sees the two folders once they are refreshed.
+        for (const char* folder : {"x", "dest"}) tree->RefreshNode(At(tree, folder), true);
+        EXPECT_EQ(ChildrenAt(tree, "dest"), Names{"s1"});
+        EXPECT_EQ(ChildrenAt(tree, "x"), move ? Names{"s2+"} : (Names{"s1", "s2+"}));
+        break;
+      }
+    }
+    DeleteTrees();
+  }
+}
+
+// A move to another file system copies, then removes the source: a copy that fails part way
+// leaves the source whole where it was and nothing of it in the target.
+TEST_F(FailingChange, AMoveAcrossFileSystemsNeverRemovesASourceItCouldNotCopy) {
+  std::string far = "/dev/shm/quorvex-XXXXXX";
+  if (!fs::is_directory("/dev/shm") || !mkdtemp(far.data())) GTEST_SKIP() << "no second file system";
+  const struct Gone {
+    std::string Path;
+    ~Gone() {
+      std::error_code error;
+      fs::remove_all(Path, error);
+    }
+  } gone{far};
+  const std::string r = Tree / "r";
+  TRefreshTree* tree = MakeTree();
+  fs::create_directory_symlink(far, r + "/far");
+  tree->RefreshNode(At(tree, ""), true);
+  ASSERT_NE(At(tree, "far"), nullptr);
+  win::detail::SetListingFault(r + "/far/s2/sub", ListingStep::Change, ENOSPC);
+  Select(tree, {"x/s1", "x/s2"});
+  tree->CutToClipboard();
+  Select(tree, {"far"});
+  EXPECT_FALSE(tree->PasteFromClipboard());
+  EXPECT_EQ(said, Names{"Error Moving File or Folder: Cannot move s2: " + Said(ENOSPC)});
+  EXPECT_EQ(OnDisk("r/far"), (Names{"s1", "s1/f.txt"}));
+  EXPECT_EQ(OnDisk("r/x"), (Names{"s2", "s2/h.txt", "s2/sub", "s2/sub/g.txt"}));
+}
+
+}  // namespace
+}  // namespace vet::testing
