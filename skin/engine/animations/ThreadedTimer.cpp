@@ -78,8 +78,9 @@ void TacTimerThread::FireTick(uint64_t Generation) {
     FApplicationTerminating = true;
     return;
   }
-  // Restarted since the worker's wait ended (disabled, a new interval): that tick is stale.
-  if (Plan().Generation != Generation) return;
+  // Restarted since the worker's wait ended (disabled, a new interval), or ended by a timer
+  // being destroyed, whose wait for the worker runs the tick handed over: that tick is stale.
+  if (Terminated() || Plan().Generation != Generation) return;
   // The tick may free the timer: this thread then outlives it (see StopThread).
   FInTick = true;
   FTimer->RunTick();

@@ -37,6 +37,7 @@ void TsSkinArrays::ClearMasks() {
   Masks.clear();
   Bitmaps.clear();
   MasterBitmap.reset();
+  PicturePixels = 0;  // a later load counts what a skin holds by it
 }
 
 void TsSkinArrays::Clear() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include "graphics/Fast32.h"
 #include "graphics/PNGDraw.h"
 #include "graphics/PNGGraphic.h"
+#include "platform/gui/graphics/DibReader.h"
 #include "platform/gui/graphics/JpegLibrary.h"
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/rtl/StrUtils.h"
@@ -144,6 +146,18 @@ TDeclared PngDeclared(std::string_view Bytes) {
   return {width * height, 0, HeldPicture(width, height, bits) + 2 * rowBytes + int64_t(Bytes.size())};
 }
 
+// The bits a pixel of the picture a BMP decoder makes, read by its own header reader: bit
+// fields of a layout of their own are converted to 24 or 32 bits. FileBits when the header is
+// not read (the decoder then says what is wrong).
+int BmpDecodedBits(std::string_view Bytes, int FileBits) {
+  try {
+    const std::span<const uint8_t> info(reinterpret_cast<const uint8_t*>(Bytes.data()) + 14, Bytes.size() - 14);
+    return gui::BitsPerPixel(gui::dib::ReadHeader(info, "").format);
+  } catch (const gui::Exception&) {
+    return FileBits;
+  }
+}
+
 // What a PNG, BMP or JPEG picture declares in its header; no pixels when the header is not
 // one of those or is cut short (the decoder then says what is wrong).
 TDeclared Declared(std::string_view Bytes) {
@@ -157,7 +171,7 @@ TDeclared Declared(std::string_view Bytes) {
     }
     const auto width = int64_t(int32_t(LittleEndian32(b + 18))), height = int64_t(int32_t(LittleEndian32(b + 22)));
     const int64_t w = width < 0 ? -width : width, h = height < 0 ? -height : height;
-    return {w * h, 0, n >= 30 ? HeldPicture(w, h, b[28] | b[29] << 8) : 0};
+    return {w * h, 0, n >= 30 ? HeldPicture(w, h, BmpDecodedBits(Bytes, b[28] | b[29] << 8)) : 0};
   }
   if (n >= 2 && b[0] == 0xFF && b[1] == 0xD8) return JpegDeclared(Bytes);
   return {};

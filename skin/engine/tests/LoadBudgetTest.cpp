@@ -159,6 +159,10 @@ TEST(LoadBudget, WhatDecodersHoldAndLongValuesAreCharged) {
       {"GreyPng", png(side, side, 0, 8), png(side, side, 6, 8), side * side - 6 * side},
       // Its two rows of filtered samples, 8 bytes a pixel at 16 bits a sample: a wide picture.
       {"WideRgba16Png", png(wide, 2, 6, 16), png(wide, 2, 6, 8), 2 * 4 * wide},
+      // A BMP decoder's own picture in the bits it decodes to: 16-bit fields of a layout of
+      // its own made 24-bit, against 16 bits kept as they are.
+      {"Bmp16BitFields444", kit::PackSkin(kit::LargeBmp(side, 16, {0xF00, 0x0F0, 0x00F}).Skin).Bytes,
+       kit::PackSkin(kit::LargeBmp(side, 16).Skin).Bytes, side * side},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

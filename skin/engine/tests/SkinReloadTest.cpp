@@ -109,6 +109,30 @@ TEST_F(SkinReload, AFailedActivationLeavesTheManagerInactive) {
   EXPECT_EQ(Middle(), skinned);
 }
 
+// A skin removed holds no pictures: a skin whose pictures take more than half the budget
+// loads again after the manager was made inactive, and after a name no source has.
+TEST_F(SkinReload, ARemovedSkinChargesNothingToTheNextLoad) {
+  const kit::TSkinVariant large = kit::LargePicture(5792);
+  kit::WriteFolder(large.Skin, (dir / "Large").string());
+  manager->SetSkinName("Large");
+  ASSERT_TRUE(manager->SkinData().Active);
+  ASSERT_EQ(manager->SkinName(), "Large");
+  const std::function<void()> removals[] = {
+      [&] { manager->SetActive(false); },
+      [&] { manager->SetSkinName("Missing"); },
+  };
+  for (const auto& remove : removals) {
+    remove();
+    ASSERT_FALSE(manager->Active());
+    ForgetBoxes();
+    manager->SetSkinName("Large");
+    manager->SetActive(true);
+    EXPECT_EQ(ErrorBoxes(), 0u);
+    EXPECT_TRUE(manager->SkinData().Active);
+    EXPECT_EQ(manager->SkinName(), "Large");
+  }
+}
+
 TEST_F(SkinReload, AReloadFallingBackToAStoredSkinNamesItAndTellsTheControls) {
   // The stored skin holds a section more before the others, so every index moves by one, and
   // paints SOLID in another colour.

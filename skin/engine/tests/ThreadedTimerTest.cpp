@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -325,6 +327,32 @@ TEST_F(ThreadedTimer, ATickThatFreesItsTimerEndsItCleanlyRaisingOrNot) {
     gui::Application->OnException = nullptr;
     EXPECT_EQ(senders, raises ? std::vector<gui::TObject*>{nullptr} : std::vector<gui::TObject*>{});
   }
+}
+
+// A timer destroyed while its worker has handed a tick to the GUI thread ticks no more: the
+// destruction, which serves the GUI thread's side while it waits for the worker, drops it.
+TEST_F(ThreadedTimer, ATimerDestroyedWithATickHandedOverTicksNoMore) {
+  std::mutex lock;
+  std::condition_variable wake;
+  bool handed = false;
+  gui::SetWakeMainThread([&] {
+    const std::lock_guard held(lock);
+    handed = true;
+    wake.notify_all();
+  });
+  struct TRestore {
+    ~TRestore() { gui::SetWakeMainThread(nullptr); }
+  } restore;
+  auto timer = std::make_unique<TacThreadedTimer>(nullptr);
+  timer->SetOnTimer(Recorder());
+  timer->SetInterval(10);
+  win::Sleep(1000);
+  {
+    std::unique_lock held(lock);
+    ASSERT_TRUE(wake.wait_for(held, std::chrono::seconds(10), [&] { return handed; }));
+  }
+  timer.reset();
+  EXPECT_TRUE(ticks.empty());
 }
 
 // A stored form sets every published value of the timer, its thread's priority included; a

@@ -532,22 +532,26 @@ TSkinVariant KeptHueButtons(int Side) {
   return variant;
 }
 
-TSkinVariant LargeBmp(int Side, int Bits) {
+TSkinVariant LargeBmp(int Side, int Bits, std::array<uint32_t, 3> Masks) {
   const auto le = [](uint32_t v, int bytes) {
     std::string s;
     for (int i = 0; i < bytes; ++i) s += char(v >> (8 * i));
     return s;
   };
   const uint32_t stride = (uint32_t(Side) * uint32_t(Bits) / 8 + 3) & ~3u;
-  const uint32_t palette = Bits <= 8 ? 4u << Bits : 0, offset = 54 + palette;
+  const bool fields = Masks[0] != 0;
+  const uint32_t palette = Bits <= 8 ? 4u << Bits : fields ? 12 : 0, offset = 54 + palette;
   TImage image;
   image.Name = "LARGE.BMP";
   image.Width = image.Height = Side;
   image.Bits = Bits;
   image.Bytes = "BM" + le(offset + stride * uint32_t(Side), 4) + le(0, 4) + le(offset, 4) + le(40, 4) +
-                le(uint32_t(Side), 4) + le(uint32_t(Side), 4) + le(1, 2) + le(uint32_t(Bits), 2) + le(0, 4) +
+                le(uint32_t(Side), 4) + le(uint32_t(Side), 4) + le(1, 2) + le(uint32_t(Bits), 2) + le(fields ? 3 : 0, 4) +
                 le(stride * uint32_t(Side), 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4);
-  image.Bytes.append(palette, '\xFF');  // every colour white
+  if (fields)
+    for (uint32_t mask : Masks) image.Bytes += le(mask, 4);
+  else
+    image.Bytes.append(palette, '\xFF');  // every colour white
   image.Bytes.append(size_t(stride) * size_t(Side), '\xFF');
   TSkinVariant variant{"LargeBmp" + std::to_string(Side) + "x" + std::to_string(Bits), FlatSkin(), {{"BUTTON", "BORDERSMASK"}}};
   variant.Skin.Images.push_back(std::move(image));

@@ -4,6 +4,8 @@
 //  - packed files: bytes of a good pack with one field or stream changed, entries added or
 //    removed, or the file cut short;
 //  - skins: a good skin with the values of named keys changed (written in any form).
+#include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,9 +143,10 @@ std::string LongValuesPack(int64_t Bytes);
 // every title button that keeps its colours a "#" rectangle of nearly all of it (each a row
 // shorter than the one before, so no two are alike).
 TSkinVariant KeptHueButtons(int Side);
-// Flat with a white uncompressed BMP of Side x Side pixels and Bits (8 or 24) bits a pixel, the
-// BORDERSMASK of BUTTON: its decoder's picture is held beside the 32-bit copy made of it.
-TSkinVariant LargeBmp(int Side, int Bits);
+// Flat with a white uncompressed BMP of Side x Side pixels and Bits (8, 16 or 24) bits a pixel,
+// the BORDERSMASK of BUTTON: its decoder's picture is held beside the 32-bit copy made of it.
+// Masks, when given, are its bit fields (red, green, blue).
+TSkinVariant LargeBmp(int Side, int Bits, std::array<uint32_t, 3> Masks = {});
 
 // Names of the pictures in the packed pack that all hash alike under the standard library's
 // string hash: Count "!" values of the section MISSING naming files that are not there, each
