@@ -15,6 +15,7 @@
 #include "platform/gui/graphics/DibReader.h"
 #include "platform/gui/graphics/JpegLibrary.h"
 #include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/Files.h"
 #include "platform/gui/rtl/StrUtils.h"
 #include "platform/gui/rtl/StringList.h"
 #include "platform/gui/streams/Streams.h"
@@ -191,24 +192,34 @@ bool ReadWholeFile(const std::string& Path, TsLoadBuffer& Bytes, int64_t MaxSize
   // file has a size to read (a folder reports an end far beyond any memory); opening without
   // blocking keeps a pipe named like a skin file from waiting for a writer for ever.
   const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  // Only a file that is not there is missing; one that is there and cannot be read fails the
+  // load with the system's reason, rather than loading the skin without it.
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return false;
+  if (fd < 0) throw gui::EFOpenError("Cannot open file \"%s\". %s", {Path, gui::SysErrorMessage(errno)});
+  const auto fail = [&](std::string Reason) {
+    ::close(fd);
+    throw gui::EReadError("Cannot read file \"%s\". %s", {Path, std::move(Reason)});
+  };
   struct stat info;
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (ok && info.st_size > MaxSize) {
+  if (::fstat(fd, &info) != 0) fail(gui::SysErrorMessage(errno));
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  if (info.st_size > MaxSize) {
     ::close(fd);
     throw gui::Exception(sSkinFileTooLarge, {Path});
   }
-  if (ok) {
-    Bytes.resize(size_t(info.st_size));
-    for (size_t done = 0; ok && done < Bytes.size();) {
-      const ssize_t n = ::read(fd, Bytes.data() + done, Bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) done += size_t(n);
-    }
+  Bytes.resize(size_t(info.st_size));
+  for (size_t done = 0; done < Bytes.size();) {
+    const ssize_t n = ::read(fd, Bytes.data() + done, Bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(gui::SysErrorMessage(errno));
+    if (n == 0) fail("It ended before its size: it changed while it was read.");
+    done += size_t(n);
   }
   ::close(fd);
-  return ok;
+  return true;
 }
 
 std::string TsFolderImages::FileKey(std::string_view Name, bool) const {

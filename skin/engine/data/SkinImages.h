@@ -46,8 +46,10 @@ inline constexpr int64_t MaxSkinFileSize = MaxSkinPixels * 4 + (int64_t(1) << 20
 inline constexpr const char* sSkinFileTooLarge = "The skin file \"%s\" is too large";
 
 // The whole file into Bytes, sized once (and so charged to the load before it is read); false
-// when it cannot be opened or read. Raises gui::Exception sSkinFileTooLarge, reading nothing,
-// for a file of more than MaxSize bytes.
+// when there is no such file, or it is no regular file. Raises gui::Exception sSkinFileTooLarge,
+// reading nothing, for a file of more than MaxSize bytes, and gui::EFOpenError or
+// gui::EReadError with the path and the system's reason for one that cannot be opened or read
+// whole (it shrank while it was read).
 bool ReadWholeFile(const std::string& Path, TsLoadBuffer& Bytes, int64_t MaxSize = MaxSkinFileSize);
 
 struct TsImageLoad {

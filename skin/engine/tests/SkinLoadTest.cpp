@@ -219,6 +219,59 @@ TEST(SkinLoad, BrokenValuesFailWithTheirMessages) {
   }
 }
 
+// A picture that is there but cannot be read fails the load with its path and the system's
+// reason; only one that is not there is missing, and the skin loads without it.
+TEST(SkinLoad, APictureThatCannotBeReadFailsTheLoadWithItsReason) {
+  const kit::TSkin skin = kit::FullSkin();
+  auto ini = testing::TestIni(kit::OptionsText(skin, kit::TLineEnd::CrLf));
+  // /sys reports a page for a file of a few bytes: a file that ends before its size, as one
+  // cut short while it is read does.
+  const char* shortFile = "/sys/kernel/uevent_seqnum";
+  struct TCase {
+    const char* What;
+    std::function<void(const fs::path&)> Replace;
+    std::string Message;  // empty: the skin loads
+  } cases[] = {
+      {"removed", [](const fs::path& p) { fs::remove(p); }, ""},
+      {"a link to itself",
+       [](const fs::path& p) {
+         fs::remove(p);
+         fs::create_symlink(p.filename(), p);
+       },
+       "Too many levels of symbolic links"},
+      {"ends before its size",
+       [&](const fs::path& p) {
+         fs::remove(p);
+         fs::create_symlink(shortFile, p);
+       },
+       "It ended before its size"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    if (c.Message == "It ended before its size" && access(shortFile, R_OK) != 0) continue;
+    const std::string folder = WriteSkin(skin);
+    fs::path picture;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().extension() == ".BMP" || entry.path().extension() == ".PNG") picture = entry.path();
+    ASSERT_FALSE(picture.empty());
+    c.Replace(picture);
+    TsFolderImages images(folder);
+    TsSkinArrays arrays;
+    if (c.Message.empty()) {
+      EXPECT_NO_THROW(testing::LoadArrays(arrays, ini.get(), &images));
+      continue;
+    }
+    try {
+      testing::LoadArrays(arrays, ini.get(), &images);
+      ADD_FAILURE() << "loaded";
+    } catch (const gui::Exception& e) {
+      const std::string text = e.what();
+      EXPECT_NE(text.find(picture.string()), std::string::npos) << text;
+      EXPECT_NE(text.find(c.Message), std::string::npos) << text;
+    }
+  }
+}
+
 TEST(SkinLoad, ParentCycleEndsWithTheDefaults) {
   TsSkinArrays s = LoadFolder(kit::ParentCycle().Skin);
   int edit = SectionIndexOf(&s, "EDIT");
