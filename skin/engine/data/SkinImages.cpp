@@ -192,9 +192,10 @@ bool ReadWholeFile(const std::string& Path, TsLoadBuffer& Bytes, int64_t MaxSize
   // file has a size to read (a folder reports an end far beyond any memory); opening without
   // blocking keeps a pipe named like a skin file from waiting for a writer for ever.
   const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  // Only a file that is not there is missing; one that is there and cannot be read fails the
-  // load with the system's reason, rather than loading the skin without it.
-  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return false;
+  // Only a file that is not there is missing (a path too long for the system names no file, as
+  // an editor's record that fills its folder field does); one that is there and cannot be read
+  // fails the load with the system's reason, rather than loading the skin without it.
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG)) return false;
   if (fd < 0) throw gui::EFOpenError("Cannot open file \"%s\". %s", {Path, gui::SysErrorMessage(errno)});
   const auto fail = [&](std::string Reason) {
     ::close(fd);
