@@ -974,6 +974,8 @@ protected:
   void DeleteChildRecords(PVirtualNode Node);
   // Clears every pointer the tree keeps to Node (focus, anchor, hot and drop nodes, ...).
   void ForgetNode(PVirtualNode Node);
+  // The edit of a node being removed ends with it, even when the link refuses to cancel.
+  void EndEditOfRemovedNode();
   // OnFreeNode, then the record with any children a handler gave it there.
   void ReleaseNode(PVirtualNode Node);
   void FreeDeferredNodes();
@@ -1240,6 +1242,7 @@ private:
   TVTDrawSelectionMode FDrawSelectionMode = smDottedRectangle;
   uint32_t FEditDelay = 1000;
   win::ComPtr<IVTEditLink> FEditLink;
+  PVirtualNode FEditNode = nullptr;  // the node FEditLink was bound to (while tsEditing)
   THintAnimationType FHintAnimation = hatSystemDefault;
   TVTHintMode FHintMode = hmDefault;
   TVTHintData FHintData;

@@ -110,8 +110,9 @@ void TBaseVirtualTree::DoFreeNode(PVirtualNode Node) {
 
 void TBaseVirtualTree::ForgetNode(PVirtualNode Node) {
   // The edit link writes into the node it was bound to: an edit that the focus change did not
-  // end goes without a word.
-  if (Node == FFocusedNode && FStates.Contains(tsEditing) && !IsDestroying()) DoCancelEdit();
+  // end is cancelled without a word, and a link that will not cancel is let go.
+  if ((Node == FFocusedNode || Node == FEditNode) && FStates.Contains(tsEditing) && !IsDestroying())
+    EndEditOfRemovedNode();
   if (Node == FLastSearchNode) FLastSearchNode = nullptr;
   // Records freed without unlinking (a tree being destroyed) must not stay focused.
   if (Node == FFocusedNode) FFocusedNode = nullptr;
@@ -698,7 +699,7 @@ void TBaseVirtualTree::RemoveAllNodes() {
   BeginTreeUpdate();
   try {
     InterruptValidation();
-    DoCancelEdit();
+    EndEditOfRemovedNode();
     if (FStates.Contains(tsCopyPending) || FStates.Contains(tsCutPending)) {
       win::OleSetClipboard(nullptr);
       DoStateChange({}, {tsCopyPending, tsCutPending});

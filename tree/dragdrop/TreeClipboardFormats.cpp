@@ -18,8 +18,13 @@ constexpr std::string_view kStandardNames[] = {
 
 }  // namespace
 
+// A format registered again for the same class (as the first tree after a release of the
+// shared structures does) takes its new place instead of being listed twice.
 void TClipboardFormatList::Add(std::string_view FormatName, gui::TClass TreeType, int Precedence,
                                const win::FORMATETC& Format) {
+  std::erase_if(FEntries, [&](const TClipboardFormatListEntry& e) {
+    return e.OwnerClass == TreeType && e.Format.cfFormat == Format.cfFormat;
+  });
   const auto at = std::upper_bound(FEntries.begin(), FEntries.end(), Precedence,
                                    [](int p, const TClipboardFormatListEntry& e) { return p < e.Precedence; });
   FEntries.insert(at, {std::string(FormatName), TreeType, Precedence, Format});

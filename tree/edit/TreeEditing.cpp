@@ -66,6 +66,7 @@ void TBaseVirtualTree::DoEdit() {
                      !TreeOptionsObject()->AutoOptions().Contains(toDisableAutoscrollOnEdit));
   // The link may end the edit from inside these calls (a refusing StartEditing cancels).
   const win::ComPtr<IVTEditLink> link = FEditLink;
+  FEditNode = FFocusedNode;
   if (link->BindToCell(this, FFocusedNode, FEditColumn)) {
     UpdateEditBounds();
     InvalidateNode(FFocusedNode);
@@ -101,6 +102,15 @@ bool TBaseVirtualTree::DoCancelEdit() {
     if (!IsDestroying()) FEditLink = nullptr;
   }
   return result;
+}
+
+// The link would go on writing into a node that is freed once the current call returns: a
+// link that refuses to cancel is let go of all the same.
+void TBaseVirtualTree::EndEditOfRemovedNode() {
+  if (DoCancelEdit() || !FStates.Contains(tsEditing)) return;
+  DoStateChange({}, {tsEditing});
+  OnEditCancelled(this, FEditColumn);
+  FEditLink = nullptr;
 }
 
 bool TBaseVirtualTree::EndEditNode() {

@@ -1,7 +1,8 @@
 // Handlers that remove nodes inside the tree's events: the event's node, its parent or every
 // node, on every N-th call, while the tree paints, is clicked, typed at, sorted, edited,
 // streamed or moves nodes. The tree must never use a removed node's memory (the sanitizer
-// builds watch that) and must keep its counts, links and walks in step with what remains.
+// builds watch that) and must keep its counts, links and walks in step with what remains;
+// no capture, button held down or pending press is left behind, and the next click lands.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -39,6 +40,15 @@ void Answer(TTreeEvent<R(S, A...)>& Event, std::function<void(PVirtualNode)> Act
     std::vector<PVirtualNode> nodes;
     (Collect(nodes, args), ...);
     Act(Index < nodes.size() ? nodes[Index] : nullptr);
+    if constexpr (!std::is_void_v<R>) return R{};
+  };
+}
+
+// The class library's events of the control name no node: the handler is given nil.
+template <size_t Index = 0, class R, class... A>
+void Answer(gui::TEvent<R(A...)>& Event, std::function<void(PVirtualNode)> Act) {
+  Event = [Act](A...) -> R {
+    Act(nullptr);
     if constexpr (!std::is_void_v<R>) return R{};
   };
 }
@@ -109,6 +119,19 @@ protected:
     Tree->SetFocus();
     for (win::UINT key : Keys) session.Key(key);
     session.PumpUntilIdle();
+  }
+
+  // What a finished mouse action must not leave behind: the capture, buttons held down,
+  // pending presses of the tree or its header.
+  static std::string MouseLeftOver(TMouseTree* Tree) {
+    std::string out;
+    if (win::GetCapture()) out += "capture held; ";
+    const TVirtualTreeStates held{tsLeftButtonDown, tsRightButtonDown, tsMiddleButtonDown, tsMouseCheckPending,
+                                  tsDrawSelPending, tsDrawSelecting, tsOLEDragPending, tsOLEDragging,
+                                  tsNodeHeightTrackPending, tsNodeHeightTracking, tsPopupMenuShown, tsLibDragPending};
+    for (TVirtualTreeState s : Tree->TreeStates() * held) out += "state " + std::to_string(int(s)) + "; ";
+    if (!Tree->Header()->States().Empty()) out += "header states; ";
+    return out;
   }
 
   std::vector<TEventCase> Cases() {
@@ -256,6 +279,31 @@ protected:
       MoveTo(Tree, {220, y});
       Release(Tree, {220, y});
     };
+    // The right and the middle button select as the left one does.
+    TTrigger rightClick = [this](TMouseTree* Tree) {
+      TCustomVirtualTreeOptions* options = Tree->TreeOptions();
+      options->SetSelectionOptions(options->SelectionOptions() + TVTSelectionOptions{toRightClickSelect});
+      ClickNode(Tree, {1, 0}, 1);
+      ClickNode(Tree, {2}, 1);
+    };
+    TTrigger middleClick = [this](TMouseTree* Tree) {
+      TCustomVirtualTreeOptions* options = Tree->TreeOptions();
+      options->SetSelectionOptions(options->SelectionOptions() + TVTSelectionOptions{toMiddleClickSelect});
+      ClickNode(Tree, {1, 0}, 2);
+      ClickNode(Tree, {2}, 2);
+    };
+    TTrigger doubleClick = [this](TMouseTree* Tree) {
+      if (PVirtualNode node = NodeAt(Tree, {1})) DoubleClick(Tree, LabelOf(Tree, node));
+    };
+    // A rubber band drawn from beside the labels over the rows of a multi-selection tree.
+    TTrigger band = [this](TMouseTree* Tree) {
+      TCustomVirtualTreeOptions* options = Tree->TreeOptions();
+      options->SetSelectionOptions(options->SelectionOptions() + TVTSelectionOptions{toMultiSelect});
+      Press(Tree, {250, 5});
+      MoveTo(Tree, {240, 30});
+      MoveTo(Tree, {30, 60});
+      Release(Tree, {30, 60});
+    };
     return {
         // Painting asks for texts, images, sizes and colours of every row in view.
         {"OnGetText", HookOf<&TMouseTree::OnGetText>(), paint},
@@ -324,6 +372,20 @@ protected:
         {"OnAfterColumnWidthTracking", HookOf<&TMouseTree::OnAfterColumnWidthTracking>(), track},
         {"OnColumnResize", HookOf<&TMouseTree::OnColumnResize>(), track},
         {"OnHeaderDragging", HookOf<&TMouseTree::OnHeaderDragging>(), dragColumn},
+        {"OnChange by the right button", HookOf<&TMouseTree::OnChange>(), rightClick},
+        {"OnFocusChanged by the right button", HookOf<&TMouseTree::OnFocusChanged>(), rightClick},
+        {"OnChange by the middle button", HookOf<&TMouseTree::OnChange>(), middleClick},
+        {"OnChange in a rubber band", HookOf<&TMouseTree::OnChange>(), band},
+        {"OnCollapsing by a double click", HookOf<&TMouseTree::OnCollapsing>(), doubleClick},
+        {"OnMouseDown", HookOf<&TMouseTree::OnMouseDown>(), click},
+        {"OnMouseUp", HookOf<&TMouseTree::OnMouseUp>(), click},
+        {"OnClick", HookOf<&TMouseTree::OnClick>(), click},
+        {"OnDblClick", HookOf<&TMouseTree::OnDblClick>(), doubleClick},
+        {"OnMouseDown by the right button", HookOf<&TMouseTree::OnMouseDown>(), rightClick},
+        {"OnStartDrag", HookOf<&TMouseTree::OnStartDrag>(), drag},
+        {"OnEndDrag", HookOf<&TMouseTree::OnEndDrag>(), drag},
+        {"OnHeaderMouseDown", HookOf<&TMouseTree::OnHeaderMouseDown>(), header},
+        {"OnHeaderMouseUp", HookOf<&TMouseTree::OnHeaderMouseUp>(), header},
         {"OnHeaderDragged", HookOf<&TMouseTree::OnHeaderDragged>(), dragColumn},
     };
   }
@@ -350,6 +412,15 @@ TEST_F(RemovalInEvents, HandlersThatRemoveNodesLeaveTheTreeConsistent) {
       EXPECT_GT(calls, 0) << "never fired";
       EXPECT_EQ(CheckTreeBookkeeping(tree), "");
       EXPECT_EQ(CheckWalks(tree), "");
+      EXPECT_EQ(MouseLeftOver(tree), "");
+      // With the handler quiet, a click on a node focuses it.
+      c.Hook(tree, [](PVirtualNode) {});
+      if (PVirtualNode first = tree->GetFirstNodeNoInit()) {
+        const TRect label = tree->GetNodeDisplayRect(first, tree->Header()->MainColumn(), true);
+        Click(tree, {(label.left + label.right) / 2, (label.top + label.bottom) / 2});
+        EXPECT_EQ(tree->FocusedNode(), first) << "a later click was lost";
+        EXPECT_EQ(MouseLeftOver(tree), "") << "after a later click";
+      }
       uint32_t nodes = 0;
       for (PVirtualNode node = tree->GetFirstNodeNoInit(); node; node = tree->GetNextNodeNoInit(node)) ++nodes;
       EXPECT_EQ(tree->RootNode()->TotalCount, nodes + 1);

@@ -60,11 +60,11 @@ class TRecordingLink : public Implements<TInterfacedObject, IVTEditLink> {
   QUORVEX_CLASS(TRecordingLink, TInterfacedObject)
 
 public:
-  TRecordingLink(std::shared_ptr<Lines> Log, bool Bind, bool Start, bool Finish = true)
-      : FLog(std::move(Log)), FBind(Bind), FStart(Start), FFinish(Finish) {}
+  TRecordingLink(std::shared_ptr<Lines> Log, bool Bind, bool Start, bool Finish = true, bool Cancel = true)
+      : FLog(std::move(Log)), FBind(Bind), FStart(Start), FFinish(Finish), FCancel(Cancel) {}
   ~TRecordingLink() override { FLog->push_back("link freed"); }
   bool StartEditing() override { return Say("start", FStart); }
-  bool CancelEditing() override { return Say("cancel", true); }
+  bool CancelEditing() override { return Say("cancel", FCancel); }
   bool FinishEditing() override { return Say("finish", FFinish); }
   bool BindToCell(TBaseVirtualTree*, PVirtualNode, TColumnIndex Column) override {
     return Say("bind " + std::to_string(Column), FBind);
@@ -82,7 +82,7 @@ private:
     return Result;
   }
   std::shared_ptr<Lines> FLog;
-  bool FBind, FStart, FFinish;
+  bool FBind, FStart, FFinish, FCancel;
   TRect FBounds{};
 };
 
@@ -572,30 +572,45 @@ TEST_F(TreeEditing, LinksFollowTheProtocolAndAreReleasedWhenTheEditEnds) {
 // The edited node goes: an edit the focus change ends writes its text first; one whose link
 // will not finish is cancelled, so the link never writes into the freed node. The tree then
 // edits again.
+// A link that will not cancel either is let go: it stays bound to a node freed once the
+// removal returns, and the tree would go on placing its editor over a focus that is gone.
 TEST_F(TreeEditing, RemovingTheEditedNodeEndsOrCancelsTheEditFirst) {
+  const std::function<void(TEditTree*)> removeIt = [](TEditTree* Tree) { Tree->RemoveNode(Node(Tree, 1)); };
+  const std::function<void(TEditTree*)> removeAll = [](TEditTree* Tree) { Tree->RemoveAllNodes(); };
+  const std::function<void(TEditTree*)> shrink = [](TEditTree* Tree) { Tree->SetRootNodeCount(1); };
   struct Case {
     const char* Name;
-    bool Finish;
+    bool Finish, Cancel;
+    std::function<void(TEditTree*)> Remove;
     Lines Removal;
   };
   const Case cases[] = {
-      {"finishing link", true, {"finish", "edited 1 0", "link freed"}},
-      {"link that will not finish", false, {"finish", "cancel", "cancelled 0", "link freed"}},
+      {"finishing link", true, true, removeIt, {"finish", "edited 1 0", "link freed"}},
+      {"link that will not finish", false, true, removeIt, {"finish", "cancel", "cancelled 0", "link freed"}},
+      {"link that will not finish nor cancel", false, false, removeIt,
+       {"finish", "cancel", "cancelled 0", "link freed"}},
+      {"all nodes, link that will not cancel", true, false, removeAll, {"cancel", "cancelled 0", "link freed"}},
+      {"root count shrunk, link that will not finish nor cancel", false, false, shrink,
+       {"finish", "cancel", "cancelled 0", "link freed"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TEditTree* tree = MakeEditTree(2);
     tree->OnCreateEditor = [log = LogPtr(), c](TBaseVirtualTree*, PVirtualNode, TColumnIndex,
                                                win::ComPtr<IVTEditLink>& Link) {
-      Link = new TRecordingLink(log, true, true, c.Finish);
+      Link = new TRecordingLink(log, true, true, c.Finish, c.Cancel);
     };
     ASSERT_TRUE(tree->EditNode(Node(tree, 1), 0));
     Log().clear();
-    tree->RemoveNode(Node(tree, 1));
+    c.Remove(tree);
     EXPECT_EQ(Log(), c.Removal);
     EXPECT_FALSE(tree->TreeStates().Contains(tsEditing));
     EXPECT_EQ(tree->EditLink(), nullptr);
     EXPECT_EQ(tree->FocusedNode(), nullptr);
+    // Scrolled and resized, the tree places no editor.
+    tree->SetRootNodeCount(30);
+    tree->SetOffsetY(-40);
+    tree->SetBounds(10, 10, 250, 120);
     session.PumpUntilIdle();
     tree->OnCreateEditor = nullptr;
     EXPECT_NE(Open(tree, 1, 0), nullptr);  // the node that took its place

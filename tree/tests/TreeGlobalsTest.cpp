@@ -2,6 +2,10 @@
 // format; and turning resource strips into image lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/rtl/Resources.h"
@@ -11,6 +15,7 @@
 #include "platform/win/user/controls/ImageList.h"
 #include "platform/win/user/Clipboard.h"
 #include "tree/core/CheckImages.h"
+#include "tree/dragdrop/TreeClipboardFormats.h"
 #include "tree/tests/TreeTestKit.h"
 
 namespace vt::testing {
@@ -68,10 +73,16 @@ TEST_F(TreeGlobalsTest, AReleaseGivesBackOnlyThePeriodTheStartUpTook) {
   ReleaseTreeGlobals();  // as the failed start-up's clean-up runs it
   EXPECT_EQ(win::ActiveTimerPeriod(), 1u);
   EXPECT_EQ(win::timeEndPeriod(1), win::TIMERR_NOERROR);
-  // The next tree sets everything up again and takes its own period.
+  // The next tree sets everything up again and takes its own period; its clipboard formats
+  // are listed once each.
   MakeTree();
   EXPECT_TRUE(TreeGlobals().SetUp);
   EXPECT_EQ(win::ActiveTimerPeriod(), 1u);
+  std::vector<std::pair<win::WORD, gui::TClass>> listed;
+  for (const TClipboardFormatListEntry& entry : InternalClipboardFormats().Entries())
+    listed.emplace_back(entry.Format.cfFormat, entry.OwnerClass);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end()) << "a format listed twice";
 }
 
 TEST_F(TreeGlobalsTest, AMissingStripFailsNamingIt) {

@@ -14,6 +14,8 @@
 #include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/SettingSwitches.h"
 #include "platform/win/user/Input.h"
+#include "platform/win/user/Paint.h"
+#include "tree/DrawTree.h"
 #include "tree/TreeColumns.h"
 #include "tree/TreeGlobals.h"
 #include "tree/core/AlphaBlend.h"
@@ -233,6 +235,120 @@ TEST_F(TreeHints, ATooltipGoesWithItsNode) {
     tree->ResetLastHintRect();
     EXPECT_EQ(Ask(tree, 60, 27).Result, 1);  // the node now there fits: no tooltip
     delete tree;
+  }
+}
+
+// The hint window asks the tree for the tooltip's text and font as it measures and paints,
+// outside any message of the tree: a handler of those events that removes the node or every
+// node leaves no tooltip on a removed node, and painting it again reads nothing freed (the
+// sanitizer builds watch).
+TEST_F(TreeHints, HandlersTheTooltipCallsMayRemoveItsNode) {
+  enum TVictim { Node, All };
+  const struct {
+    const char* Name;
+    std::function<void(THintTree*, std::function<void(PVirtualNode)>)> Hook;
+  } events[] = {
+      {"OnPaintText",
+       [](THintTree* Tree, std::function<void(PVirtualNode)> Act) {
+         Tree->OnPaintText = [Act](TBaseVirtualTree*, const TCanvas*, PVirtualNode Node, TColumnIndex,
+                                   TVSTTextType) { Act(Node); };
+       }},
+      {"OnGetHint",
+       [](THintTree* Tree, std::function<void(PVirtualNode)> Act) {
+         Tree->OnGetHint = [Act](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex, TVTTooltipLineBreakStyle&,
+                                 std::u16string& Text) {
+           Text = kLong;
+           Act(Node);
+         };
+       }},
+      {"OnGetText", [](THintTree* Tree, std::function<void(PVirtualNode)> Act) {
+         Tree->OnGetText = [Tree, Act](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex, TVSTTextType,
+                                       std::u16string& Text) {
+           Text = Tree->Texts[Node->Index % Tree->Texts.size()];
+           Act(Node);
+         };
+       }},
+  };
+  for (const auto& event : events) {
+    for (const TVictim victim : {Node, All}) {
+      for (const int every : {1, 2, 3}) {
+        SCOPED_TRACE(std::string(event.Name) + " victim " + std::to_string(int(victim)) + " every " +
+                     std::to_string(every));
+        THintTree* tree = MakeHintTree();
+        // Removed with its children.
+        tree->SetNodeChildCount(tree->GetFirstNode()->NextSibling, 2);
+        int calls = 0;
+        bool armed = false;
+        event.Hook(tree, [&](PVirtualNode Node) {
+          // The tree's own painting is covered elsewhere: only what the hint asks.
+          if (!armed || tree->TreeStates().Contains(tsPainting)) return;
+          if (++calls % every != 0 || !Node || TBaseVirtualTree::IsRemoved(Node)) return;
+          if (victim == All) return tree->RemoveAllNodes();
+          tree->RemoveNode(Node);
+        });
+        armed = true;
+        RestAt(tree, 60, 27);
+        session.PumpUntilIdle();
+        EXPECT_GT(calls, 0) << "never fired";
+        if (TVirtualTreeHintWindow* window = ShownTreeHint()) {
+          if (PVirtualNode node = window->HintData().CellNode) EXPECT_FALSE(TBaseVirtualTree::IsRemoved(node));
+          InvalidateRect(window->Handle(), nullptr, FALSE);
+          session.PumpUntilIdle();
+        }
+        armed = false;
+        Application->CancelHint();
+        delete tree;
+      }
+    }
+  }
+}
+
+// A draw tree's hint is sized in CM_HINTSHOW (OnGetHintSize) and drawn by the hint window
+// (OnDrawHint): handlers of either may remove the node, its parent or every node.
+TEST_F(TreeHints, ADrawTreesHintHandlersMayRemoveItsNode) {
+  enum TVictim { Node, Parent, All };
+  for (const bool inSize : {true, false}) {
+    for (const TVictim victim : {Node, Parent, All}) {
+      SCOPED_TRACE(std::string(inSize ? "OnGetHintSize" : "OnDrawHint") + " victim " + std::to_string(int(victim)));
+      auto* tree = MakeTree<TCustomVirtualDrawTree>();
+      tree->OnInitNode = [](TBaseVirtualTree*, PVirtualNode, PVirtualNode, TVirtualNodeInitStates& States) {
+        States.Include(ivsHasChildren);
+        States.Include(ivsExpanded);
+      };
+      tree->OnInitChildren = [](TBaseVirtualTree* Sender, PVirtualNode Node, uint32_t& Count) {
+        Count = Sender->GetNodeLevel(Node) == 0 ? 1 : 0;
+      };
+      tree->SetRootNodeCount(3);
+      tree->SetShowHint(true);
+      tree->SetHintMode(hmHint);
+      tree->SetHintAnimation(hatNone);
+      int calls = 0;
+      auto remove = [&](PVirtualNode Node) {
+        ++calls;
+        if (!Node || TBaseVirtualTree::IsRemoved(Node)) return;
+        if (victim == All) return tree->RemoveAllNodes();
+        if (victim == Parent && Node->Parent != tree->RootNode()) Node = Node->Parent;
+        tree->RemoveNode(Node);
+      };
+      tree->OnGetHintSize = [&, inSize](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex, TRect& R) {
+        R = {0, 0, 60, 20};
+        if (inSize) remove(Node);
+      };
+      tree->OnDrawHint = [&, inSize](TBaseVirtualTree*, TCanvas*, PVirtualNode Node, TRect, TColumnIndex) {
+        if (!inSize) remove(Node);
+      };
+      session.PumpUntilIdle();
+      RestAt(tree, 40, 27);  // the first child
+      session.PumpUntilIdle();
+      EXPECT_GT(calls, 0) << "never fired";
+      if (TVirtualTreeHintWindow* window = ShownTreeHint()) {
+        if (PVirtualNode node = window->HintData().CellNode) EXPECT_FALSE(TBaseVirtualTree::IsRemoved(node));
+        InvalidateRect(window->Handle(), nullptr, FALSE);
+        session.PumpUntilIdle();
+      }
+      Application->CancelHint();
+      delete tree;
+    }
   }
 }
 

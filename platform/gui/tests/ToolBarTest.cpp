@@ -103,6 +103,79 @@ TEST_F(ToolBarTest, DropDownButtonsAskTheParentForTheirMenu) {
   EXPECT_EQ(Heard(), (std::vector<std::string>{"command 11 0", "notify TBN_DROPDOWN 11"}));
 }
 
+// The program changes the buttons while one is held down (a timer updating the bar) or while
+// the parent answers a drop-down: the press stays with the button pressed, wherever it went,
+// its release lets the mouse go, and no button is left pressed or clicked in its place.
+TEST_F(ToolBarTest, ButtonsChangedWhileOneIsPressed) {
+  enum class Change { DeleteBefore, InsertBefore, DeletePressed, DeleteAll };
+  const struct {
+    const char* Name;
+    Change What;
+    bool Clicked;  // the pressed button's command comes
+  } cases[] = {{"a button before it deleted", Change::DeleteBefore, true},
+               {"a button inserted before it", Change::InsertBefore, true},
+               {"the pressed button deleted", Change::DeletePressed, false},
+               {"every button deleted", Change::DeleteAll, false}};
+  auto change = [](HWND Bar, Change What) {
+    const TBBUTTON added = Button(4, 109);
+    switch (What) {
+      case Change::DeleteBefore: SendMessageW(Bar, TB_DELETEBUTTON, 0, 0); break;
+      case Change::InsertBefore: SendMessageW(Bar, TB_INSERTBUTTON, 0, reinterpret_cast<LPARAM>(&added)); break;
+      case Change::DeletePressed: SendMessageW(Bar, TB_DELETEBUTTON, SendMessageW(Bar, TB_COMMANDTOINDEX, 103, 0), 0); break;
+      case Change::DeleteAll:
+        while (SendMessageW(Bar, TB_DELETEBUTTON, 0, 0)) {
+        }
+        break;
+    }
+  };
+  auto noneHeldDown = [](HWND Bar) {
+    for (int command : {101, 102, 103, 104, 109})
+      if (State(Bar, command) != -1 && (State(Bar, command) & TBSTATE_PRESSED)) return false;
+    return true;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND bar = MakeBar(0, {0, 0, 300, 30}, {Button(0, 101), Button(1, 102), Button(2, 103), Button(3, 104)});
+    const POINT at = Centre(ItemRect(bar, 2));
+    session.MoveMouse(At(bar, at.x, at.y));
+    session.Press();
+    change(bar, c.What);
+    session.PumpUntilIdle();
+    // Released over the pressed button where it is now, or where it was.
+    const LRESULT index = SendMessageW(bar, TB_COMMANDTOINDEX, 103, 0);
+    const POINT to = index >= 0 ? Centre(ItemRect(bar, int(index))) : at;
+    session.MoveMouse(At(bar, to.x, to.y));
+    session.Release();
+    EXPECT_NE(GetCapture(), bar) << "the bar keeps the mouse";
+    EXPECT_TRUE(noneHeldDown(bar));
+    EXPECT_EQ(Heard(), c.Clicked ? std::vector<std::string>{"command 103 0"} : std::vector<std::string>{});
+    // The next click is the user's as ever.
+    Forget();
+    if (c.What == Change::DeleteAll) {
+      const TBBUTTON again = Button(0, 104);
+      SendMessageW(bar, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&again));
+    }
+    ClickAt(bar, Centre(ItemRect(bar, int(SendMessageW(bar, TB_COMMANDTOINDEX, 104, 0)))));
+    EXPECT_EQ(Heard(), std::vector<std::string>{"command 104 0"});
+    DestroyWindow(bar);
+  }
+  // Inside the drop-down's notification the parent changes the buttons before it.
+  for (Change what : {Change::DeleteBefore, Change::InsertBefore}) {
+    SCOPED_TRACE(what == Change::DeleteBefore ? "drop-down, one before deleted" : "drop-down, one inserted before");
+    HWND bar = MakeBar(0, {0, 0, 300, 30}, {Button(0, 101), Button(1, 102), Button(2, 103, BTNS_WHOLEDROPDOWN)});
+    SendMessageW(bar, TB_SETSTATE, 102, TBSTATE_ENABLED | TBSTATE_PRESSED);
+    HostAnswer() = [&](UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+      if (m == WM_NOTIFY && reinterpret_cast<const NMHDR*>(l)->code == TBN_DROPDOWN) change(bar, what);
+      return std::nullopt;
+    };
+    ClickAt(bar, Centre(ItemRect(bar, 2)));
+    HostAnswer() = nullptr;
+    EXPECT_EQ(State(bar, 103), TBSTATE_ENABLED) << "the drop-down button stays pressed";
+    EXPECT_EQ(State(bar, 102), TBSTATE_ENABLED | TBSTATE_PRESSED) << "another button let go";
+    DestroyWindow(bar);
+  }
+}
+
 TEST_F(ToolBarTest, AFlatBarFollowsTheMouseWithItsHotButton) {
   HWND bar = MakeBar(TBSTYLE_FLAT, {0, 0, 300, 30}, {Button(0, 1), Separator(), Button(1, 2)});
   session.MoveMouse(At(bar, Centre(ItemRect(bar, 2)).x, 10));

@@ -1,6 +1,7 @@
 // The tool bar: its buttons, layout and input.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/RectArithmetic.h"
@@ -108,6 +109,11 @@ ToolButton* ByCommand(ToolBar& tb, WPARAM id) {
   return i < 0 ? nullptr : &tb.buttons[size_t(i)];
 }
 bool Valid(const ToolBar& tb, intptr_t index) { return index >= 0 && index < intptr_t(tb.buttons.size()); }
+int IndexOfSerial(const ToolBar& tb, uint64_t serial) {
+  for (size_t i = 0; i < tb.buttons.size(); ++i)
+    if (tb.buttons[i].serial == serial) return int(i);
+  return -1;
+}
 
 void Changed(HWND hwnd) {
   LayOutToolBar(hwnd);
@@ -141,7 +147,11 @@ ToolButton Read(HWND hwnd, const ToolBar& tb, const BYTE* record) {
 LRESULT Insert(HWND hwnd, ToolBar& tb, intptr_t index, const BYTE* records, size_t count) {
   if (!records) return FALSE;
   size_t at = index < 0 || index > intptr_t(tb.buttons.size()) ? tb.buttons.size() : size_t(index);
-  for (size_t i = 0; i < count; ++i) tb.buttons.insert(tb.buttons.begin() + intptr_t(at++), Read(hwnd, tb, records + i * tb.structSize));
+  for (size_t i = 0; i < count; ++i) {
+    ToolButton button = Read(hwnd, tb, records + i * tb.structSize);
+    button.serial = ++tb.serials;
+    tb.buttons.insert(tb.buttons.begin() + intptr_t(at++), std::move(button));
+  }
   Changed(hwnd);
   return TRUE;
 }
@@ -188,19 +198,24 @@ void CheckInGroup(ToolBar& tb, int index) {
   tb.buttons[size_t(index)].b.fsState |= TBSTATE_CHECKED;
 }
 
+// Whoever answers the paint or the notification may insert and delete buttons: the one that
+// drops down is found again after each.
 void DropDown(HWND hwnd, ToolBar& tb, int index) {
-  ToolButton& b = tb.buttons[size_t(index)];
-  b.b.fsState |= TBSTATE_PRESSED;
+  const uint64_t serial = tb.buttons[size_t(index)].serial;
+  tb.buttons[size_t(index)].b.fsState |= TBSTATE_PRESSED;
   InvalidateRect(hwnd, nullptr, FALSE);
   UpdateWindow(hwnd);
   if (!IsWindow(hwnd)) return;  // the paint asked the parent, which may destroy the bar
-  NMTOOLBARA nm{};
-  nm.iItem = b.b.idCommand;
-  nm.tbButton = Report(b);
-  nm.rcButton = b.rect;
-  SendNotify(hwnd, TBN_DROPDOWN, &nm);
-  if (!IsWindow(hwnd)) return;
-  if (Valid(tb, index)) tb.buttons[size_t(index)].b.fsState &= BYTE(~TBSTATE_PRESSED);
+  if ((index = IndexOfSerial(tb, serial)) >= 0) {
+    const ToolButton& b = tb.buttons[size_t(index)];
+    NMTOOLBARA nm{};
+    nm.iItem = b.b.idCommand;
+    nm.tbButton = Report(b);
+    nm.rcButton = b.rect;
+    SendNotify(hwnd, TBN_DROPDOWN, &nm);
+    if (!IsWindow(hwnd)) return;
+  }
+  if ((index = IndexOfSerial(tb, serial)) >= 0) tb.buttons[size_t(index)].b.fsState &= BYTE(~TBSTATE_PRESSED);
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -214,7 +229,7 @@ LRESULT OnButtonDown(HWND hwnd, ToolBar& tb, WPARAM, LPARAM lParam) {
       (b.b.fsStyle & BTNS_WHOLEDROPDOWN) ||
       ((b.b.fsStyle & BTNS_DROPDOWN) && (!(tb.exStyle & TBSTYLE_EX_DRAWDDARROWS) || PtInRect(&arrow, pt)));
   if (drop) return DropDown(hwnd, tb, i), 0;
-  tb.pressedItem = i;
+  tb.pressed = b.serial;
   tb.buttons[size_t(i)].b.fsState |= TBSTATE_PRESSED;
   SetCapture(hwnd);
   InvalidateRect(hwnd, nullptr, FALSE);
@@ -223,10 +238,13 @@ LRESULT OnButtonDown(HWND hwnd, ToolBar& tb, WPARAM, LPARAM lParam) {
 
 LRESULT OnMouseMove(HWND hwnd, ToolBar& tb, WPARAM, LPARAM lParam) {
   const int i = ButtonAt(hwnd, tb, ClientPoint(lParam));
-  if (tb.pressedItem >= 0) {
-    BYTE& state = tb.buttons[size_t(tb.pressedItem)].b.fsState;
+  if (tb.pressed) {
+    // A button deleted while held down leaves the press to its release.
+    const int pressed = IndexOfSerial(tb, tb.pressed);
+    if (pressed < 0) return 0;
+    BYTE& state = tb.buttons[size_t(pressed)].b.fsState;
     const BYTE was = state;
-    state = i == tb.pressedItem ? BYTE(state | TBSTATE_PRESSED) : BYTE(state & ~TBSTATE_PRESSED);
+    state = i == pressed ? BYTE(state | TBSTATE_PRESSED) : BYTE(state & ~TBSTATE_PRESSED);
     if (was != state) InvalidateRect(hwnd, nullptr, FALSE);
     return 0;
   }
@@ -239,11 +257,14 @@ LRESULT OnMouseMove(HWND hwnd, ToolBar& tb, WPARAM, LPARAM lParam) {
   return 0;
 }
 
+// The capture goes with the press, even when its button went meanwhile.
 LRESULT OnButtonUp(HWND hwnd, ToolBar& tb, WPARAM, LPARAM lParam) {
-  const int i = tb.pressedItem;
-  if (i < 0) return 0;
-  tb.pressedItem = -1;
+  const uint64_t pressed = std::exchange(tb.pressed, 0);
+  if (!pressed) return 0;
   if (GetCapture() == hwnd) ReleaseCapture();
+  if (!IsWindow(hwnd)) return 0;
+  const int i = IndexOfSerial(tb, pressed);
+  if (i < 0) return 0;
   ToolButton& b = tb.buttons[size_t(i)];
   b.b.fsState &= BYTE(~TBSTATE_PRESSED);
   InvalidateRect(hwnd, nullptr, FALSE);
@@ -257,9 +278,9 @@ LRESULT OnButtonUp(HWND hwnd, ToolBar& tb, WPARAM, LPARAM lParam) {
 }
 
 LRESULT OnCaptureChanged(HWND hwnd, ToolBar& tb, WPARAM, LPARAM) {
-  if (tb.pressedItem >= 0 && GetCapture() != hwnd) {
-    tb.buttons[size_t(tb.pressedItem)].b.fsState &= BYTE(~TBSTATE_PRESSED);
-    tb.pressedItem = -1;
+  if (tb.pressed && GetCapture() != hwnd) {
+    if (const int i = IndexOfSerial(tb, std::exchange(tb.pressed, 0)); i >= 0)
+      tb.buttons[size_t(i)].b.fsState &= BYTE(~TBSTATE_PRESSED);
     InvalidateRect(hwnd, nullptr, FALSE);
   }
   return 0;
@@ -322,7 +343,7 @@ constexpr MessageHandler<ToolBar> kToolBarButtons[] = {
      [](HWND hwnd, ToolBar& tb, WPARAM w, LPARAM) -> LRESULT {
        if (!Valid(tb, intptr_t(w))) return FALSE;
        tb.buttons.erase(tb.buttons.begin() + intptr_t(w));
-       tb.hotItem = tb.pressedItem = -1;
+       tb.hotItem = -1;
        Changed(hwnd);
        return TRUE;
      }},

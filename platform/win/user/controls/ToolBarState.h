@@ -1,5 +1,6 @@
 #pragma once
 // Internal: the tool bar's record and layout, shared by its messages and painting.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ struct ToolButton {
   TBBUTTON b{};
   std::string text;  // iString resolved
   RECT rect{};       // laid out; empty when hidden
+  // Names the button while the program inserts and deletes others (a press outlives both).
+  uint64_t serial = 0;
 };
 
 struct ToolBar {
@@ -21,7 +24,9 @@ struct ToolBar {
   SIZE buttonSize{0, 0};  // set by TB_SETBUTTONSIZE; 0: from the bitmap and the texts
   HIMAGELIST images = nullptr, hot = nullptr, disabled = nullptr;
   DWORD exStyle = 0;
-  int hotItem = -1, pressedItem = -1;
+  int hotItem = -1;
+  uint64_t serials = 0;
+  uint64_t pressed = 0;  // the serial of the button held down (0: none)
   int rows = 1;
   bool tracking = false;  // asked for WM_MOUSELEAVE
 };
