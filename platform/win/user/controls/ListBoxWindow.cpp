@@ -237,11 +237,12 @@ void MouseDown(HWND hwnd, LPARAM lParam, bool doubleClick) {
 // Dragging with the button down moves the selection (single) or the range (extended).
 void MouseDrag(HWND hwnd, LPARAM lParam) {
   List& l = State(hwnd);
-  if (!l.tracking || (Multi(hwnd) && !Extended(hwnd))) return;
+  // The list may have been emptied, or shrunk to nothing, under the drag.
+  if (!l.tracking || (Multi(hwnd) && !Extended(hwnd)) || Count(l) == 0) return;
   RECT r;
   GetClientRect(hwnd, &r);
   const int y = GET_Y_LPARAM(lParam);
-  int index = ItemAt(hwnd, std::clamp<int>(y, 0, r.bottom - 1));
+  int index = ItemAt(hwnd, std::clamp<int>(y, 0, std::max(0, r.bottom - 1)));
   if (y < 0) index = l.top - 1;
   if (y >= r.bottom) index = l.top + PageSize(hwnd);
   index = std::clamp(index, 0, Count(l) - 1);
