@@ -81,6 +81,14 @@ bool TakeFirstImage(bool loaded, TDynImageDataArray& images, TImageData& image) 
 
 TImageFileFormat::TImageFileFormat() : FName(SUnknownFormat) {}
 
+TImageFileFormat::~TImageFileFormat() {
+  for (const auto& [id, variable] : FBoundOptions) UnbindImagingOption(id, variable);
+}
+
+void TImageFileFormat::BindOption(int32_t id, int32_t* variable) {
+  if (AddImagingOption(id, variable)) FBoundOptions.emplace_back(id, variable);
+}
+
 bool TImageFileFormat::CanSaveFormat(const TImageData& image) const {
   return int32_t(image.Format) >= 0 && int32_t(image.Format) <= 231 && GetSaveFormats().Contains(image.Format);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <mutex>
 #include <vector>
 
 #include "imaging/ImagingFormats.h"
@@ -13,8 +15,16 @@ namespace {
 
 constexpr size_t TableGrowth = 256;
 
-// Indexed by option id; nil where no variable is bound. Empty until the first binding.
-std::vector<int32_t*> Options;
+// Indexed by option id: the variables bound to it, the one in force last, so that a codec
+// freed hands its ids back to the one bound before it. Empty until the first binding.
+std::vector<std::vector<int32_t*>> Options;
+// Codecs are made and freed on any thread (the search loads on several): every use of the
+// table and its stack holds it.
+std::mutex OptionsLock;
+
+int32_t* VariableOf(int32_t id) {
+  return id >= 0 && size_t(id) < Options.size() && !Options[size_t(id)].empty() ? Options[size_t(id)].back() : nullptr;
+}
 
 // Eight saved arrays of option values, each as long as the table was at its push.
 class TOptionStack {
@@ -24,7 +34,7 @@ public:
     std::vector<int32_t>& slot = FSlots[size_t(++FTop)];
     slot.assign(Options.size(), 0);
     for (size_t id = 0; id < Options.size(); ++id)
-      if (Options[id]) slot[id] = *Options[id];
+      if (const int32_t* variable = VariableOf(int32_t(id))) slot[id] = *variable;
     return true;
   }
   bool Pop() {
@@ -32,7 +42,7 @@ public:
     const std::vector<int32_t>& slot = FSlots[size_t(FTop--)];
     Options.resize(slot.size());
     for (size_t id = 0; id < Options.size(); ++id)
-      if (Options[id]) *Options[id] = slot[id];
+      if (int32_t* variable = VariableOf(int32_t(id))) *variable = slot[id];
     return true;
   }
   void Clear() {
@@ -47,22 +57,28 @@ private:
 
 TOptionStack OptionStack;
 
-int32_t* VariableOf(int32_t id) {
-  return id >= 0 && size_t(id) < Options.size() ? Options[size_t(id)] : nullptr;
-}
-
 }  // namespace
 
 bool AddImagingOption(int32_t id, int32_t* variable) {
   gui::Assert(variable != nullptr);
+  const std::lock_guard lock(OptionsLock);
   if (Options.empty()) Options.resize(TableGrowth);
   if (id < 0) return false;
   if (size_t(id) >= Options.size()) Options.resize(size_t(id) + TableGrowth);
-  Options[size_t(id)] = variable;
+  Options[size_t(id)].push_back(variable);
   return true;
 }
 
+void UnbindImagingOption(int32_t id, const int32_t* variable) {
+  const std::lock_guard lock(OptionsLock);
+  if (id < 0 || size_t(id) >= Options.size()) return;
+  std::vector<int32_t*>& bound = Options[size_t(id)];
+  if (const auto last = std::find(bound.rbegin(), bound.rend(), variable); last != bound.rend())
+    bound.erase(std::next(last).base());
+}
+
 bool SetImagingOption(int32_t id, int32_t value) {
+  const std::lock_guard lock(OptionsLock);
   int32_t* variable = VariableOf(id);
   if (!variable) return false;
   *variable = FilterOptionValue(id, value);
@@ -70,6 +86,7 @@ bool SetImagingOption(int32_t id, int32_t value) {
 }
 
 int32_t GetImagingOption(int32_t id) {
+  const std::lock_guard lock(OptionsLock);
   const int32_t* variable = VariableOf(id);
   return variable ? *variable : InvalidOptionValue;
 }
@@ -84,10 +101,17 @@ int32_t FilterOptionValue(int32_t id, int32_t value) {
   }
 }
 
-bool PushImagingOptions() { return OptionStack.Push(); }
-bool PopImagingOptions() { return OptionStack.Pop(); }
+bool PushImagingOptions() {
+  const std::lock_guard lock(OptionsLock);
+  return OptionStack.Push();
+}
+bool PopImagingOptions() {
+  const std::lock_guard lock(OptionsLock);
+  return OptionStack.Pop();
+}
 
 void FreeImagingOptions() {
+  const std::lock_guard lock(OptionsLock);
   Options = {};
   OptionStack.Clear();
 }

@@ -557,7 +557,7 @@ TTiffFileFormat::TTiffFileFormat() {
                   F::A16Gray16, F::R8G8B8,   F::A8R8G8B8,     F::R16G16B16,     F::A16R16G16B16,
                   F::R32F,     F::A32R32G32B32F, F::R16F,     F::A16R16G16B16F};
   ParseMasks("*.tif,*.tiff");
-  AddImagingOption(TiffCompressionOption, &FCompression);
+  BindOption(TiffCompressionOption, &FCompression);
 }
 
 bool TTiffFileFormat::MatchesContent(TImagingHandle handle) {
