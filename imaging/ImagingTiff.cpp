@@ -414,7 +414,9 @@ void RefuseManyScans(TIFF* tif) {
   const TTiffClient& client = ClientOf(tif);
   const int64_t size = SourceSize(client.IO, client.Handle) - client.Base;
   std::vector<uint8_t> block(65536);
-  for (uint32_t s = 0, striles = TIFFNumberOfStrips(tif); s < striles; ++s) {
+  // Of a tiled page TIFFNumberOfStrips counts one strip a plane, whatever its tiles.
+  const uint32_t striles = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  for (uint32_t s = 0; s < striles; ++s) {
     const uint64_t offset = TIFFGetStrileOffset(tif, s);
     if (offset >= uint64_t(size)) continue;
     int64_t at = client.Base + int64_t(offset);
