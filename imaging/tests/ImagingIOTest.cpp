@@ -355,3 +355,27 @@ TEST(ReadAt, AFileChangedUnderTheSearchGivesTheReadErrorOrItsOwnRows) {
             }),
             untouched);
 }
+
+// A program's own file table made before tables had a positioned read (ReadAt left null):
+// the search still reads the picked rows, through its seek and read, and gets the same
+// pixels as through the library's table.
+TEST(ReadAt, AProgramsOwnFileTableServesThePickedRows) {
+  InitializeImaging();
+  TempDir dir;
+  const std::string path = dir.Write("p.pgm", "P5\n64 64\n255\n" + Pattern(64 * 64));
+  const auto search = [&] {
+    gui::TStretchSampling sampling(8, 8, int64_t(1) << 27);
+    const TSampledLoad load(sampling);
+    Images images;
+    EXPECT_TRUE(FileFormatForClass(TPGMFileFormat::StaticClass())->LoadImagesFromFile(path, images.list, true));
+    const TImageData& image = images.list.at(0);
+    return std::string(reinterpret_cast<const char*>(image.Bits), size_t(image.Size));
+  };
+  RestoreFileIO();
+  const std::string expected = search();
+  FileIO.ReadAt = nullptr;
+  std::string got;
+  EXPECT_NO_THROW(got = search());
+  RestoreFileIO();
+  EXPECT_EQ(got, expected);
+}
