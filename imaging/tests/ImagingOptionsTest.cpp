@@ -1,6 +1,7 @@
 // The option table and its eight-level stack.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -163,4 +164,21 @@ TEST_F(ImagingOptions, CodecsMadeOnTwoThreadsLeaveTheTableWhole) {
   EXPECT_EQ(dds->SaveMipMapCount(), 5);
   EXPECT_TRUE(SetImagingOption(BitmapUseRLEOption, 0));
   EXPECT_FALSE(bitmap->UseRLE());
+}
+
+namespace {
+// A program's own codec held by a static of the program, which is made before the library's
+// statics and so freed after them at exit.
+std::unique_ptr<TBitmapFileFormat> StaticCodec;
+}  // namespace
+
+// The table outlives every static: such a codec freed at exit unbinds its options cleanly.
+TEST(ImagingOptionsDeathTest, ACodecFreedAtExitAfterTheLibrarysStaticsLeavesCleanly) {
+  EXPECT_EXIT(
+      {
+        InitializeImaging();
+        StaticCodec = std::make_unique<TBitmapFileFormat>();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
