@@ -4,6 +4,7 @@
 // load and save paths that wrap a codec's decoding and encoding with validation,
 // conversion and the library's messages.
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,6 +50,11 @@ public:
   // Whether the data at the handle's position is of this format; the position is the same
   // afterwards.
   virtual bool MatchesContent(TImagingHandle handle);
+  // The codec for one call: it keeps that call's state (its copy of the I/O table, the range
+  // being saved, what the last load found), so the registered codecs, which every thread
+  // shares, serve one load, save or content test at a time. The loads and saves take it
+  // themselves; detection takes it around MatchesContent.
+  [[nodiscard]] std::unique_lock<std::mutex> TakeTurn() { return std::unique_lock(FInUse); }
   // Brings the option variables into range; runs before every save.
   virtual void ValidateOptions() {}
 
@@ -107,6 +113,7 @@ private:
   gui::TStringList FExtensions;
   gui::TStringList FMasks;
   std::vector<std::pair<int32_t, const int32_t*>> FBoundOptions;
+  std::mutex FInUse;
 };
 
 // The format list, in registration order.

@@ -379,3 +379,33 @@ TEST(ReadAt, AProgramsOwnFileTableServesThePickedRows) {
   RestoreFileIO();
   EXPECT_EQ(got, expected);
 }
+
+// The registered codecs serve loads on two threads at once, one through the file table and
+// one through the stream table: each load reads through its own table and gets the picture.
+TEST(FileIO, LoadsOnTwoThreadsThroughTheRegisteredCodecsEachUseTheirOwnTable) {
+  InitializeImaging();
+  RestoreFileIO();
+  const std::string path = DataPath("bmp/rgb24-core.bmp"), bmp = ReadFileBytes(path);
+  Image expected;
+  ASSERT_TRUE(ReadImageFile(path, expected.image));
+  const auto loads = [&](bool fromFile, int& wrong) {
+    for (int i = 0; i < 50; ++i) {
+      gui::TMemoryStream source;
+      Fill(source, bmp);
+      Image image;
+      try {
+        if (!(fromFile ? ReadImageFile(path, image.image) : ReadImageStream(source, image.image)) ||
+            image.Bytes() != expected.Bytes())
+          ++wrong;
+      } catch (const EImagingError&) {
+        ++wrong;
+      }
+    }
+  };
+  int wrongFile = 0, wrongStream = 0;
+  std::thread file(loads, true, std::ref(wrongFile)), stream(loads, false, std::ref(wrongStream));
+  file.join();
+  stream.join();
+  EXPECT_EQ(wrongFile, 0);
+  EXPECT_EQ(wrongStream, 0);
+}
