@@ -373,7 +373,7 @@ TBitmapFileFormat::TBitmapFileFormat() {
   FSaveFormats = {F::Index8,   F::R5G6B5,   F::A1R5G5B5, F::A4R4G4B4, F::X1R5G5B5,
                   F::X4R4G4B4, F::R8G8B8, F::A8R8G8B8, F::X8R8G8B8};
   ParseMasks("*.bmp,*.dib");
-  AddImagingOption(BitmapUseRLEOption, &FUseRLE);
+  BindOption(BitmapUseRLEOption, &FUseRLE);
 }
 
 bool TBitmapFileFormat::MatchesContent(TImagingHandle handle) {

@@ -330,14 +330,14 @@ TDDSFileFormat::TDDSFileFormat() {
                   F::A16B16G16R16, F::R32F, F::A32B32G32R32F,   F::R16F,   F::A16B16G16R16F, F::DXT1,
                   F::DXT3,     F::DXT5,     F::ATI1N,          F::ATI2N};
   ParseMasks("*.dds");
-  AddImagingOption(DDSLoadedCubeMapOption, &FLoadedCubeMap);
-  AddImagingOption(DDSLoadedVolumeOption, &FLoadedVolume);
-  AddImagingOption(DDSLoadedMipMapCountOption, &FLoadedMipMapCount);
-  AddImagingOption(DDSLoadedDepthOption, &FLoadedDepth);
-  AddImagingOption(DDSSaveCubeMapOption, &FSaveCubeMap);
-  AddImagingOption(DDSSaveVolumeOption, &FSaveVolume);
-  AddImagingOption(DDSSaveMipMapCountOption, &FSaveMipMapCount);
-  AddImagingOption(DDSSaveDepthOption, &FSaveDepth);
+  BindOption(DDSLoadedCubeMapOption, &FLoadedCubeMap);
+  BindOption(DDSLoadedVolumeOption, &FLoadedVolume);
+  BindOption(DDSLoadedMipMapCountOption, &FLoadedMipMapCount);
+  BindOption(DDSLoadedDepthOption, &FLoadedDepth);
+  BindOption(DDSSaveCubeMapOption, &FSaveCubeMap);
+  BindOption(DDSSaveVolumeOption, &FSaveVolume);
+  BindOption(DDSSaveMipMapCountOption, &FSaveMipMapCount);
+  BindOption(DDSSaveDepthOption, &FSaveDepth);
 }
 
 bool TDDSFileFormat::MatchesContent(TImagingHandle handle) {

@@ -55,8 +55,11 @@ void* FileNameSource(const std::string& fileName) { return const_cast<char*>(fil
 // The first format whose content test accepts the handle and that `accept` admits.
 template <class Accept>
 TImageFileFormat* FindByContent(TImagingHandle handle, Accept accept) {
-  for (const auto& format : FileFormats)
-    if (accept(*format) && format->MatchesContent(handle)) return format.get();
+  for (const auto& format : FileFormats) {
+    if (!accept(*format)) continue;
+    const auto turn = format->TakeTurn();
+    if (format->MatchesContent(handle)) return format.get();
+  }
   return nullptr;
 }
 
@@ -80,6 +83,14 @@ bool TakeFirstImage(bool loaded, TDynImageDataArray& images, TImageData& image) 
 // ---- TImageFileFormat ---------------------------------------------------------------------
 
 TImageFileFormat::TImageFileFormat() : FName(SUnknownFormat) {}
+
+TImageFileFormat::~TImageFileFormat() {
+  for (const auto& [id, variable] : FBoundOptions) UnbindImagingOption(id, variable);
+}
+
+void TImageFileFormat::BindOption(int32_t id, int32_t* variable) {
+  if (AddImagingOption(id, variable)) FBoundOptions.emplace_back(id, variable);
+}
 
 bool TImageFileFormat::CanSaveFormat(const TImageData& image) const {
   return int32_t(image.Format) >= 0 && int32_t(image.Format) <= 231 && GetSaveFormats().Contains(image.Format);
@@ -142,6 +153,7 @@ bool TImageFileFormat::LoadImages(TImagingHandle handle, TDynImageDataArray& ima
 
 bool TImageFileFormat::LoadImagesFromFile(const std::string& fileName, TDynImageDataArray& images, bool OnlyFirstImage) {
   if (!FCanLoad) return false;
+  const auto turn = TakeTurn();
   try {
     const TImagingIOTable io = SelectedIO(SelectFileIO);
     THandleGuard handle(io, FileNameSource(fileName), false);
@@ -157,6 +169,7 @@ bool TImageFileFormat::LoadImagesFromFile(const std::string& fileName, TDynImage
 
 bool TImageFileFormat::LoadImagesFromStream(gui::TStream& stream, TDynImageDataArray& images, bool OnlyFirstImage) {
   if (!FCanLoad) return false;
+  const auto turn = TakeTurn();
   const int64_t position = stream.Position();
   try {
     const TImagingIOTable io = SelectedIO(SelectStreamIO);
@@ -197,6 +210,7 @@ bool TImageFileFormat::BeginSave(TImagingHandle, TDynImageDataArray& images, int
 bool TImageFileFormat::SaveImagesToStream(gui::TStream& stream, TDynImageDataArray& images, bool OnlyFirstImage) {
   const int64_t position = stream.Position();
   if (!FCanSave || !AreImageDataValid(images)) return false;
+  const auto turn = TakeTurn();
   try {
     const TImagingIOTable io = SelectedIO(SelectStreamIO);
     THandleGuard handle(io, &stream, true);

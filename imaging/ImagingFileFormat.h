@@ -4,8 +4,11 @@
 // load and save paths that wrap a codec's decoding and encoding with validation,
 // conversion and the library's messages.
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "imaging/ImagingIO.h"
 #include "imaging/ImagingTypes.h"
@@ -21,7 +24,7 @@ using TDataFormatSet = gui::TSet<TDataFormat, 232>;
 // One image file format. The registry creates one instance of each codec class through its
 // virtual constructor. A codec's constructor sets its name, abilities and savable formats,
 // gives its option variables their defaults, calls ParseMasks and binds its options with
-// AddImagingOption.
+// BindOption; they are unbound when it is freed.
 //
 // Codecs read and write only through their copy of the current I/O table: each
 // DecodeImages, EncodeImages and MatchesContent starts with GetCurrentIO(FIO).
@@ -30,6 +33,7 @@ class TImageFileFormat : public gui::TObject {
 
 public:
   TImageFileFormat();
+  ~TImageFileFormat() override;
 
   // Extensions without the dot, from the masks; entry 0 is the primary one.
   const gui::TStringList& Extensions() const { return FExtensions; }
@@ -46,6 +50,11 @@ public:
   // Whether the data at the handle's position is of this format; the position is the same
   // afterwards.
   virtual bool MatchesContent(TImagingHandle handle);
+  // The codec for one call: it keeps that call's state (its copy of the I/O table, the range
+  // being saved, what the last load found), so the registered codecs, which every thread
+  // shares, serve one load, save or content test at a time. The loads and saves take it
+  // themselves; detection takes it around MatchesContent.
+  [[nodiscard]] std::unique_lock<std::mutex> TakeTurn() { return std::unique_lock(FInUse); }
   // Brings the option variables into range; runs before every save.
   virtual void ValidateOptions() {}
 
@@ -78,6 +87,8 @@ protected:
 
   // "*.jpg,*.jpeg": Masks and Extensions.
   void ParseMasks(std::string_view maskText);
+  // AddImagingOption for one of the codec's own variables, undone by the destructor.
+  void BindOption(int32_t id, int32_t* variable);
   // The image to write: the image itself, a clone converted to SaveFormatOption, or a clone
   // ConvertForSave made savable. MustBeFreed when the result owns its own pixels, which the
   // codec then releases after writing. The result tells whether the codec can write it.
@@ -101,6 +112,8 @@ private:
 
   gui::TStringList FExtensions;
   gui::TStringList FMasks;
+  std::vector<std::pair<int32_t, const int32_t*>> FBoundOptions;
+  std::mutex FInUse;
 };
 
 // The format list, in registration order.

@@ -475,7 +475,7 @@ TGIFFileFormat::TGIFFileFormat() {
   FIsMultiImage = true;
   FSaveFormats = {TDataFormat::Index8};
   ParseMasks("*.gif");
-  AddImagingOption(GIFLoadAnimatedOption, &FLoadAnimated);
+  BindOption(GIFLoadAnimatedOption, &FLoadAnimated);
 }
 
 bool TGIFFileFormat::MatchesContent(TImagingHandle handle) {

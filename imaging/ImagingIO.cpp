@@ -246,6 +246,15 @@ void SelectStreamIO() { CurrentIO = StreamIO; }
 void SelectMemoryIO() { CurrentIO = MemoryIO; }
 void GetCurrentIO(TImagingIOTable& table) { table = CurrentIO; }
 
+int64_t ReadBytesAt(const TImagingIOTable& table, TImagingHandle handle, void* buffer, int64_t count, int64_t offset) {
+  if (table.ReadAt) return table.ReadAt(handle, buffer, count, offset);
+  const int64_t position = table.CurrentPosition(handle);
+  if (table.SeekTo(handle, offset, SeekFromBeginning) != offset) return -EINVAL;
+  const int64_t n = table.ReadBytes(handle, buffer, count);
+  table.SeekTo(handle, position, SeekFromBeginning);
+  return n;
+}
+
 int64_t SourceSize(const TImagingIOTable& table, TImagingHandle handle) {
   const int64_t position = table.CurrentPosition(handle);
   table.SeekTo(handle, 0, SeekFromEnd);

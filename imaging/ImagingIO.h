@@ -33,7 +33,8 @@ struct TImagingIOTable {
   int64_t (*WriteBytes)(TImagingHandle handle, const void* buffer, int64_t count);
   // Up to `count` bytes from `offset` of the data, the position left as it was: for files one
   // positioned read of the descriptor, so that no seek of another reader comes between. The
-  // bytes moved (fewer at the end of the data), or -errno when the read fails.
+  // bytes moved (fewer at the end of the data), or -errno when the read fails. Null in a
+  // program's own table made without it: read through ReadBytesAt.
   int64_t (*ReadAt)(TImagingHandle handle, void* buffer, int64_t count, int64_t offset);
 };
 
@@ -58,6 +59,8 @@ void SelectStreamIO();
 void SelectMemoryIO();
 // Copies the current table into a codec's own.
 void GetCurrentIO(TImagingIOTable& table);
+// The table's ReadAt or, for a table without one, a seek there, a read and a seek back.
+int64_t ReadBytesAt(const TImagingIOTable& table, TImagingHandle handle, void* buffer, int64_t count, int64_t offset);
 // The size of the handle's data; the position is unchanged afterwards.
 int64_t SourceSize(const TImagingIOTable& table, TImagingHandle handle);
 

@@ -109,8 +109,8 @@ TJpegFileFormat::TJpegFileFormat(TUnboundOptions) {
 }
 
 TJpegFileFormat::TJpegFileFormat() : TJpegFileFormat(TUnboundOptions{}) {
-  AddImagingOption(JpegQualityOption, &FQuality);
-  AddImagingOption(JpegProgressiveOption, &FProgressive);
+  BindOption(JpegQualityOption, &FQuality);
+  BindOption(JpegProgressiveOption, &FProgressive);
 }
 
 bool TJpegFileFormat::MatchesContent(TImagingHandle handle) {

@@ -908,9 +908,9 @@ TJpeg2000FileFormat::TJpeg2000FileFormat() {
   using F = TDataFormat;
   FSaveFormats = {F::Gray8, F::A8Gray8, F::Gray16, F::A16Gray16, F::R8G8B8, F::A8R8G8B8, F::R16G16B16, F::A16R16G16B16};
   ParseMasks("*.jp2,*.j2k,*.j2c,*.jpx,*.jpc");
-  AddImagingOption(Jpeg2000QualityOption, &FQuality);
-  AddImagingOption(Jpeg2000CodeStreamOnlyOption, &FCodeStreamOnly);
-  AddImagingOption(Jpeg2000LosslessCompressionOption, &FLosslessCompression);
+  BindOption(Jpeg2000QualityOption, &FQuality);
+  BindOption(Jpeg2000CodeStreamOnlyOption, &FCodeStreamOnly);
+  BindOption(Jpeg2000LosslessCompressionOption, &FLosslessCompression);
 }
 
 bool TJpeg2000FileFormat::MatchesContent(TImagingHandle handle) {

@@ -40,12 +40,12 @@ TMNGFileFormat::TMNGFileFormat() {
   FIsMultiImage = true;
   FSignature = MNGSignature;
   ParseMasks("*.mng");
-  AddImagingOption(MNGLossyCompressionOption, &FLossyCompression);
-  AddImagingOption(MNGLossyAlphaOption, &FLossyAlpha);
-  AddImagingOption(MNGPreFilterOption, &FPreFilter);
-  AddImagingOption(MNGCompressLevelOption, &FCompressLevel);
-  AddImagingOption(MNGQualityOption, &FQuality);
-  AddImagingOption(MNGProgressiveOption, &FProgressive);
+  BindOption(MNGLossyCompressionOption, &FLossyCompression);
+  BindOption(MNGLossyAlphaOption, &FLossyAlpha);
+  BindOption(MNGPreFilterOption, &FPreFilter);
+  BindOption(MNGCompressLevelOption, &FCompressLevel);
+  BindOption(MNGQualityOption, &FQuality);
+  BindOption(MNGProgressiveOption, &FProgressive);
 }
 
 bool TMNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool OnlyFirstImage) {
@@ -101,11 +101,11 @@ TJNGFileFormat::TJNGFileFormat() {
   FSignature = JNGSignature;
   FLossyCompression = 1;
   ParseMasks("*.jng");
-  AddImagingOption(JNGLossyAlphaOption, &FLossyAlpha);
-  AddImagingOption(JNGPreFilterOption, &FPreFilter);
-  AddImagingOption(JNGCompressLevelOption, &FCompressLevel);
-  AddImagingOption(JNGQualityOption, &FQuality);
-  AddImagingOption(JNGProgressiveOption, &FProgressive);
+  BindOption(JNGLossyAlphaOption, &FLossyAlpha);
+  BindOption(JNGPreFilterOption, &FPreFilter);
+  BindOption(JNGCompressLevelOption, &FCompressLevel);
+  BindOption(JNGQualityOption, &FQuality);
+  BindOption(JNGProgressiveOption, &FProgressive);
 }
 
 bool TJNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {

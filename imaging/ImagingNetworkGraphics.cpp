@@ -83,9 +83,9 @@ TPNGFileFormat::TPNGFileFormat() {
   FIsMultiImage = true;
   FSignature = PNGSignature;
   ParseMasks("*.png");
-  AddImagingOption(PNGPreFilterOption, &FPreFilter);
-  AddImagingOption(PNGCompressLevelOption, &FCompressLevel);
-  AddImagingOption(PNGLoadAnimatedOption, &FLoadAnimated);
+  BindOption(PNGPreFilterOption, &FPreFilter);
+  BindOption(PNGCompressLevelOption, &FCompressLevel);
+  BindOption(PNGLoadAnimatedOption, &FLoadAnimated);
 }
 
 bool TPNGFileFormat::ComposeIntoSink(TNGFileLoader& loader, std::span<TFrameInfo* const> frames,

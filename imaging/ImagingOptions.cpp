@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <mutex>
 #include <vector>
 
 #include "imaging/ImagingFormats.h"
@@ -13,64 +15,64 @@ namespace {
 
 constexpr size_t TableGrowth = 256;
 
-// Indexed by option id; nil where no variable is bound. Empty until the first binding.
-std::vector<int32_t*> Options;
+// The bound variables and the saved values. Codecs are made and freed on any thread (the
+// search loads on several): every use holds Lock.
+struct TOptionTable {
+  std::mutex Lock;
+  // Indexed by option id: the variables bound to it, the one in force last, so that a codec
+  // freed hands its ids back to the one bound before it. Empty until the first binding.
+  std::vector<std::vector<int32_t*>> Bound;
+  // Eight saved arrays of option values, each as long as the table was at its push.
+  std::array<std::vector<int32_t>, 8> Saved;
+  int Top = -1;
 
-// Eight saved arrays of option values, each as long as the table was at its push.
-class TOptionStack {
-public:
-  bool Push() {
-    if (FTop == int(FSlots.size()) - 1) return false;
-    std::vector<int32_t>& slot = FSlots[size_t(++FTop)];
-    slot.assign(Options.size(), 0);
-    for (size_t id = 0; id < Options.size(); ++id)
-      if (Options[id]) slot[id] = *Options[id];
-    return true;
+  int32_t* VariableOf(int32_t id) const {
+    return id >= 0 && size_t(id) < Bound.size() && !Bound[size_t(id)].empty() ? Bound[size_t(id)].back() : nullptr;
   }
-  bool Pop() {
-    if (FTop < 0) return false;
-    const std::vector<int32_t>& slot = FSlots[size_t(FTop--)];
-    Options.resize(slot.size());
-    for (size_t id = 0; id < Options.size(); ++id)
-      if (Options[id]) *Options[id] = slot[id];
-    return true;
-  }
-  void Clear() {
-    for (auto& slot : FSlots) slot = {};
-    FTop = -1;
-  }
-
-private:
-  std::array<std::vector<int32_t>, 8> FSlots;
-  int FTop = -1;
 };
 
-TOptionStack OptionStack;
-
-int32_t* VariableOf(int32_t id) {
-  return id >= 0 && size_t(id) < Options.size() ? Options[size_t(id)] : nullptr;
+// Never destroyed: a codec held by a static is freed at exit, and unbinds its options, in
+// whatever order the statics go.
+TOptionTable& Table() {
+  static TOptionTable* const table = new TOptionTable;
+  return *table;
 }
 
 }  // namespace
 
 bool AddImagingOption(int32_t id, int32_t* variable) {
   gui::Assert(variable != nullptr);
-  if (Options.empty()) Options.resize(TableGrowth);
+  TOptionTable& table = Table();
+  const std::lock_guard lock(table.Lock);
+  if (table.Bound.empty()) table.Bound.resize(TableGrowth);
   if (id < 0) return false;
-  if (size_t(id) >= Options.size()) Options.resize(size_t(id) + TableGrowth);
-  Options[size_t(id)] = variable;
+  if (size_t(id) >= table.Bound.size()) table.Bound.resize(size_t(id) + TableGrowth);
+  table.Bound[size_t(id)].push_back(variable);
   return true;
 }
 
+void UnbindImagingOption(int32_t id, const int32_t* variable) {
+  TOptionTable& table = Table();
+  const std::lock_guard lock(table.Lock);
+  if (id < 0 || size_t(id) >= table.Bound.size()) return;
+  std::vector<int32_t*>& bound = table.Bound[size_t(id)];
+  if (const auto last = std::find(bound.rbegin(), bound.rend(), variable); last != bound.rend())
+    bound.erase(std::next(last).base());
+}
+
 bool SetImagingOption(int32_t id, int32_t value) {
-  int32_t* variable = VariableOf(id);
+  TOptionTable& table = Table();
+  const std::lock_guard lock(table.Lock);
+  int32_t* variable = table.VariableOf(id);
   if (!variable) return false;
   *variable = FilterOptionValue(id, value);
   return true;
 }
 
 int32_t GetImagingOption(int32_t id) {
-  const int32_t* variable = VariableOf(id);
+  TOptionTable& table = Table();
+  const std::lock_guard lock(table.Lock);
+  const int32_t* variable = table.VariableOf(id);
   return variable ? *variable : InvalidOptionValue;
 }
 
@@ -84,12 +86,34 @@ int32_t FilterOptionValue(int32_t id, int32_t value) {
   }
 }
 
-bool PushImagingOptions() { return OptionStack.Push(); }
-bool PopImagingOptions() { return OptionStack.Pop(); }
+bool PushImagingOptions() {
+  TOptionTable& table = Table();
+  const std::lock_guard lock(table.Lock);
+  if (table.Top == int(table.Saved.size()) - 1) return false;
+  std::vector<int32_t>& slot = table.Saved[size_t(++table.Top)];
+  slot.assign(table.Bound.size(), 0);
+  for (size_t id = 0; id < slot.size(); ++id)
+    if (const int32_t* variable = table.VariableOf(int32_t(id))) slot[id] = *variable;
+  return true;
+}
+
+bool PopImagingOptions() {
+  TOptionTable& table = Table();
+  const std::lock_guard lock(table.Lock);
+  if (table.Top < 0) return false;
+  const std::vector<int32_t>& slot = table.Saved[size_t(table.Top--)];
+  table.Bound.resize(slot.size());
+  for (size_t id = 0; id < slot.size(); ++id)
+    if (int32_t* variable = table.VariableOf(int32_t(id))) *variable = slot[id];
+  return true;
+}
 
 void FreeImagingOptions() {
-  Options = {};
-  OptionStack.Clear();
+  TOptionTable& table = Table();
+  const std::lock_guard lock(table.Lock);
+  table.Bound = {};
+  for (auto& slot : table.Saved) slot = {};
+  table.Top = -1;
 }
 
 }  // namespace imaging

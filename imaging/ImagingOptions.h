@@ -1,7 +1,7 @@
 #pragma once
 // Codec settings read and changed by number: one table binds option ids to 32-bit
 // variables (the codecs' and the core's), and an eight-level stack saves and restores all
-// their values at once. Used from the GUI thread only; no locks.
+// their values at once. Codecs are made on any thread: the table is locked.
 #include <cstdint>
 
 namespace imaging {
@@ -55,6 +55,9 @@ inline constexpr int32_t InvalidOptionValue = int32_t(0x80000001);
 // Binds id to the variable (a later binding of the same id replaces the earlier one).
 // False for a negative id. The variable must be given and must outlive the binding.
 bool AddImagingOption(int32_t id, int32_t* variable);
+// Ends that binding (a codec's, when it is freed): the id goes back to the variable bound
+// before it, if any.
+void UnbindImagingOption(int32_t id, const int32_t* variable);
 // False for an id without a variable; otherwise stores FilterOptionValue(id, value).
 bool SetImagingOption(int32_t id, int32_t value);
 int32_t GetImagingOption(int32_t id);

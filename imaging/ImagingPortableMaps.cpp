@@ -152,7 +152,7 @@ TPGMFileFormat::TPGMFileFormat() {
   FIdNumbers[1] = '5';
   FSaveFormats = {F::Gray8, F::Gray16};
   ParseMasks("*.pgm");
-  AddImagingOption(PGMSaveBinaryOption, &FSaveBinary);
+  BindOption(PGMSaveBinaryOption, &FSaveBinary);
 }
 
 bool TPGMFileFormat::EncodeImages(TImagingHandle handle, TDynImageDataArray& images, int32_t Index) {
@@ -169,7 +169,7 @@ TPPMFileFormat::TPPMFileFormat() {
   FIdNumbers[1] = '6';
   FSaveFormats = {F::R8G8B8, F::R16G16B16};
   ParseMasks("*.ppm");
-  AddImagingOption(PPMSaveBinaryOption, &FSaveBinary);
+  BindOption(PPMSaveBinaryOption, &FSaveBinary);
 }
 
 bool TPPMFileFormat::EncodeImages(TImagingHandle handle, TDynImageDataArray& images, int32_t Index) {

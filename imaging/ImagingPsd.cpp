@@ -387,7 +387,7 @@ TPSDFileFormat::TPSDFileFormat() {
   FSaveFormats = {F::Index8,    F::Gray8,    F::A8Gray8,      F::Gray16, F::A16Gray16,    F::R8G8B8,
                   F::A8R8G8B8, F::R16G16B16, F::A16R16G16B16, F::R32F,   F::A32R32G32B32F};
   ParseMasks("*.psd,*.pdd");
-  AddImagingOption(PSDSaveAsLayerOption, &FSaveAsLayer);
+  BindOption(PSDSaveAsLayerOption, &FSaveAsLayer);
 }
 
 bool TPSDFileFormat::MatchesContent(TImagingHandle handle) {

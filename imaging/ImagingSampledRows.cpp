@@ -168,7 +168,7 @@ void TSampledRows::ReadPicked(const TImagingIOTable& io, TImagingHandle handle, 
       ++last;
     const int64_t at = start + stored[first] * stride, length = (stored[last] - stored[first]) * stride + bytes;
     uint8_t* span = SpanBuffer(length);
-    if (io.ReadAt(handle, span, length, at) != length) RaiseCodecError(truncated);
+    if (ReadBytesAt(io, handle, span, length, at) != length) RaiseCodecError(truncated);
     for (size_t k = first; k <= last; ++k) {
       const auto i = int32_t(stored[k]);
       take(bottomUp ? FHeight - 1 - i : i, span + (stored[k] - stored[first]) * stride);

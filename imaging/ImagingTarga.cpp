@@ -186,7 +186,7 @@ TTargaFileFormat::TTargaFileFormat() {
   using F = TDataFormat;
   FSaveFormats = {F::Index8, F::Gray8, F::A1R5G5B5, F::R8G8B8, F::A8R8G8B8};
   ParseMasks("*.tga");
-  AddImagingOption(TargaUseRLEOption, &FUseRLE);
+  BindOption(TargaUseRLEOption, &FUseRLE);
 }
 
 bool TTargaFileFormat::MatchesContent(TImagingHandle handle) {

@@ -414,7 +414,9 @@ void RefuseManyScans(TIFF* tif) {
   const TTiffClient& client = ClientOf(tif);
   const int64_t size = SourceSize(client.IO, client.Handle) - client.Base;
   std::vector<uint8_t> block(65536);
-  for (uint32_t s = 0, striles = TIFFNumberOfStrips(tif); s < striles; ++s) {
+  // Of a tiled page TIFFNumberOfStrips counts one strip a plane, whatever its tiles.
+  const uint32_t striles = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  for (uint32_t s = 0; s < striles; ++s) {
     const uint64_t offset = TIFFGetStrileOffset(tif, s);
     if (offset >= uint64_t(size)) continue;
     int64_t at = client.Base + int64_t(offset);
@@ -557,7 +559,7 @@ TTiffFileFormat::TTiffFileFormat() {
                   F::A16Gray16, F::R8G8B8,   F::A8R8G8B8,     F::R16G16B16,     F::A16R16G16B16,
                   F::R32F,     F::A32R32G32B32F, F::R16F,     F::A16R16G16B16F};
   ParseMasks("*.tif,*.tiff");
-  AddImagingOption(TiffCompressionOption, &FCompression);
+  BindOption(TiffCompressionOption, &FCompression);
 }
 
 bool TTiffFileFormat::MatchesContent(TImagingHandle handle) {

@@ -355,3 +355,57 @@ TEST(ReadAt, AFileChangedUnderTheSearchGivesTheReadErrorOrItsOwnRows) {
             }),
             untouched);
 }
+
+// A program's own file table made before tables had a positioned read (ReadAt left null):
+// the search still reads the picked rows, through its seek and read, and gets the same
+// pixels as through the library's table.
+TEST(ReadAt, AProgramsOwnFileTableServesThePickedRows) {
+  InitializeImaging();
+  TempDir dir;
+  const std::string path = dir.Write("p.pgm", "P5\n64 64\n255\n" + Pattern(64 * 64));
+  const auto search = [&] {
+    gui::TStretchSampling sampling(8, 8, int64_t(1) << 27);
+    const TSampledLoad load(sampling);
+    Images images;
+    EXPECT_TRUE(FileFormatForClass(TPGMFileFormat::StaticClass())->LoadImagesFromFile(path, images.list, true));
+    const TImageData& image = images.list.at(0);
+    return std::string(reinterpret_cast<const char*>(image.Bits), size_t(image.Size));
+  };
+  RestoreFileIO();
+  const std::string expected = search();
+  FileIO.ReadAt = nullptr;
+  std::string got;
+  EXPECT_NO_THROW(got = search());
+  RestoreFileIO();
+  EXPECT_EQ(got, expected);
+}
+
+// The registered codecs serve loads on two threads at once, one through the file table and
+// one through the stream table: each load reads through its own table and gets the picture.
+TEST(FileIO, LoadsOnTwoThreadsThroughTheRegisteredCodecsEachUseTheirOwnTable) {
+  InitializeImaging();
+  RestoreFileIO();
+  const std::string path = DataPath("bmp/rgb24-core.bmp"), bmp = ReadFileBytes(path);
+  Image expected;
+  ASSERT_TRUE(ReadImageFile(path, expected.image));
+  const auto loads = [&](bool fromFile, int& wrong) {
+    for (int i = 0; i < 50; ++i) {
+      gui::TMemoryStream source;
+      Fill(source, bmp);
+      Image image;
+      try {
+        if (!(fromFile ? ReadImageFile(path, image.image) : ReadImageStream(source, image.image)) ||
+            image.Bytes() != expected.Bytes())
+          ++wrong;
+      } catch (const EImagingError&) {
+        ++wrong;
+      }
+    }
+  };
+  int wrongFile = 0, wrongStream = 0;
+  std::thread file(loads, true, std::ref(wrongFile)), stream(loads, false, std::ref(wrongStream));
+  file.join();
+  stream.join();
+  EXPECT_EQ(wrongFile, 0);
+  EXPECT_EQ(wrongStream, 0);
+}

@@ -1,7 +1,12 @@
 // The option table and its eight-level stack.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
 #include "imaging/ImagingBitmap.h"
+#include "imaging/ImagingDds.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/ImagingTestSupport.h"
@@ -109,4 +114,71 @@ TEST_F(ImagingOptions, IdsBoundBeyondTheTableAfterAPushAreDroppedByThePop) {
   // Bound after the push, inside the table: still bound, and given the value saved for
   // its id (none was bound then, so 0).
   EXPECT_EQ(GetImagingOption(251), 0);
+}
+
+// A codec made besides the registered one binds its options to itself while it lives; once
+// freed, in any order, each id reaches the codec bound before it, the registered one last.
+TEST_F(ImagingOptions, AFreedCodecsOptionsGoBackToTheRegisteredCodec) {
+  auto* registered = static_cast<TBitmapFileFormat*>(FileFormatForClass(TBitmapFileFormat::StaticClass()));
+  ASSERT_NE(registered, nullptr);
+  for (const bool firstFreedFirst : {true, false}) {
+    SCOPED_TRACE(firstFreedFirst ? "first made freed first" : "last made freed first");
+    auto first = std::make_unique<TBitmapFileFormat>(), second = std::make_unique<TBitmapFileFormat>();
+    EXPECT_TRUE(SetImagingOption(BitmapUseRLEOption, 0));
+    EXPECT_FALSE(second->UseRLE());
+    EXPECT_TRUE(first->UseRLE());
+    (firstFreedFirst ? first : second).reset();
+    TBitmapFileFormat& left = firstFreedFirst ? *second : *first;
+    left.SetUseRLE(true);
+    EXPECT_EQ(GetImagingOption(BitmapUseRLEOption), 1);
+    EXPECT_TRUE(SetImagingOption(BitmapUseRLEOption, 0));
+    EXPECT_FALSE(left.UseRLE());
+    first.reset();
+    second.reset();
+    EXPECT_TRUE(registered->UseRLE());
+    EXPECT_TRUE(SetImagingOption(BitmapUseRLEOption, 0));
+    EXPECT_FALSE(registered->UseRLE());
+    registered->SetUseRLE(true);
+    EXPECT_EQ(GetImagingOption(BitmapUseRLEOption), 1);
+  }
+}
+
+// Codecs made and freed on two threads at once, each binding and unbinding its options while
+// the other does: afterwards every id reaches the registered codec again.
+TEST_F(ImagingOptions, CodecsMadeOnTwoThreadsLeaveTheTableWhole) {
+  const auto make = [] {
+    for (int i = 0; i < 200; ++i) {
+      const TDDSFileFormat dds;
+      const TBitmapFileFormat bitmap;
+      GetImagingOption(DDSSaveDepthOption);
+    }
+  };
+  std::thread a(make), b(make);
+  a.join();
+  b.join();
+  auto* dds = static_cast<TDDSFileFormat*>(FileFormatForClass(TDDSFileFormat::StaticClass()));
+  auto* bitmap = static_cast<TBitmapFileFormat*>(FileFormatForClass(TBitmapFileFormat::StaticClass()));
+  ASSERT_NE(dds, nullptr);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_TRUE(SetImagingOption(DDSSaveMipMapCountOption, 5));
+  EXPECT_EQ(dds->SaveMipMapCount(), 5);
+  EXPECT_TRUE(SetImagingOption(BitmapUseRLEOption, 0));
+  EXPECT_FALSE(bitmap->UseRLE());
+}
+
+namespace {
+// A program's own codec held by a static of the program, which is made before the library's
+// statics and so freed after them at exit.
+std::unique_ptr<TBitmapFileFormat> StaticCodec;
+}  // namespace
+
+// The table outlives every static: such a codec freed at exit unbinds its options cleanly.
+TEST(ImagingOptionsDeathTest, ACodecFreedAtExitAfterTheLibrarysStaticsLeavesCleanly) {
+  EXPECT_EXIT(
+      {
+        InitializeImaging();
+        StaticCodec = std::make_unique<TBitmapFileFormat>();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }

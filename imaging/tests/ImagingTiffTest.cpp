@@ -557,6 +557,22 @@ TEST_F(TiffCodec, JpegScansPastTheLimitAreRefused) {
       }
 }
 
+// Every strip and tile is counted, not only the first: a page of three parts whose last has
+// too many scans is refused, one whose parts are all at the limit decodes.
+TEST_F(TiffCodec, JpegScansPastTheLimitInALaterPartAreRefused) {
+  const std::vector<uint8_t> atLimit = gui::testing::JpegOfScans(gui::jpeg::MostScans);
+  for (const bool past : {false, true})
+    for (const bool tiled : {false, true})
+      for (const bool sampled : {false, true}) {
+        SCOPED_TRACE(std::string(past ? "last part past the limit" : "all at the limit") + (tiled ? ", tiles" : ", strips") +
+                     (sampled ? ", searched" : ", whole"));
+        const std::vector<uint8_t> last = past ? gui::testing::JpegOfScans(gui::jpeg::MostScans + 1) : atLimit;
+        const std::string message = LoadMessage(TiffOfJpegs(16, {atLimit, atLimit, last}, tiled), sampled);
+        if (past) EXPECT_NE(message.find("JPEG has more than"), std::string::npos) << message;
+        else EXPECT_EQ(message, "");
+      }
+}
+
 // What libtiff allocates counts against the decode's budget in total, not one allocation at a
 // time: a page whose four text tags take 1 MB each is refused under a budget of 2 MB around the
 // load, which each of them alone fits, and loads under 64 MB; what it held is given back.
