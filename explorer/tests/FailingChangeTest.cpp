@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/ListingFaults.h"
 #include "platform/win/shell/FileOperations.h"
+#include "platform/win/shell/ShellDataObject.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Input.h"
 
@@ -192,6 +195,56 @@ TEST_F(FailingChange, AMoveAcrossFileSystemsNeverRemovesASourceItCouldNotCopy) {
   EXPECT_EQ(said, Names{"Error Moving File or Folder: Cannot move s2: " + Said(ENOSPC)});
   EXPECT_EQ(OnDisk("r/far"), (Names{"s1", "s1/f.txt"}));
   EXPECT_EQ(OnDisk("r/x"), (Names{"s2", "s2/h.txt", "s2/sub", "s2/sub/g.txt"}));
+}
+
+// A cut whose paste fails part way: what moved is no longer on the clipboard, what stayed is,
+// still as a cut and still marked so in the tree; pasting again once the failure is gone
+// moves the rest, and nothing twice.
+TEST_F(FailingChange, ACutPastedPartWayLeavesWhatStayedOnTheClipboard) {
+  const std::string r = Tree / "r";
+  const auto clipboard = [] {
+    win::ComPtr<win::IDataObject> data;
+    win::OleGetClipboard(data.GetAddressOf());
+    const std::optional<Names> paths = win::PathsOf(data.Get());
+    if (!paths) return std::string("(empty)");
+    std::string text;
+    for (const std::string& path : *paths) text += path + " ";
+    const auto mark = win::ReadGlobalFormat(data.Get(), win::PreferredDropEffectFormat());
+    win::DWORD effect = 0;
+    if (mark && mark->size() >= 4) std::memcpy(&effect, mark->data(), 4);
+    return text + (effect == win::DROPEFFECT_MOVE ? "cut" : "not cut");
+  };
+  const auto cutMarked = [](TCustomVirtualExplorerTree* T, vt::PVirtualNode Node) {
+    return Node && Node->Flags.Contains(vt::nfCutCopyMarked) && T->TreeStates().Contains(vt::tsCutPending);
+  };
+  for (const int error : {EIO, ENOSPC, EMFILE}) {
+    SCOPED_TRACE(error);
+    TRefreshTree* tree = MakeTree();
+    win::detail::SetListingFault(r + "/x/s2", ListingStep::Change, error);
+    Select(tree, {"x/s1", "x/s2"});
+    tree->CutToClipboard();
+    Select(tree, {"dest"});
+    said.clear();
+    EXPECT_FALSE(tree->PasteFromClipboard());
+    session.PumpUntilIdle();
+    win::detail::ClearListingFaults();
+    EXPECT_EQ(said, Names{"Error Moving File or Folder: Cannot move s2: " + Said(error)});
+    EXPECT_EQ(clipboard(), r + "/x/s2 cut");
+    for (const char* folder : {"x", "dest"}) tree->RefreshNode(At(tree, folder), true);
+    EXPECT_EQ(ChildrenAt(tree, "x"), Names{"s2+"});
+    EXPECT_TRUE(cutMarked(tree, At(tree, "x/s2")));
+    EXPECT_FALSE(cutMarked(tree, At(tree, "dest/s1")));
+
+    said.clear();
+    Select(tree, {"dest"});
+    EXPECT_TRUE(tree->PasteFromClipboard());
+    session.PumpUntilIdle();
+    EXPECT_EQ(said, Names{});
+    EXPECT_EQ(clipboard(), "(empty)");
+    EXPECT_EQ(OnDisk("r/x"), Names{});
+    EXPECT_EQ(OnDisk("r/dest"), (Names{"s1", "s1/f.txt", "s2", "s2/h.txt", "s2/sub", "s2/sub/g.txt"}));
+    DeleteTrees();
+  }
 }
 
 }  // namespace
