@@ -197,6 +197,30 @@ TEST_F(FailingChange, AMoveAcrossFileSystemsNeverRemovesASourceItCouldNotCopy) {
   EXPECT_EQ(OnDisk("r/x"), (Names{"s2", "s2/h.txt", "s2/sub", "s2/sub/g.txt"}));
 }
 
+// Renaming a folder that went or cannot be looked at since it was listed: the box tells that reason, never that renaming is denied, and nothing changes.
+TEST_F(FailingChange, RenamingAnItemChangedSinceItWasListedTellsWhatBecameOfIt) {
+  const std::string r = Tree / "r";
+  const struct {
+    const char* What;
+    std::function<void()> Change;
+    int Errno;
+  } cases[] = {
+      {"gone", [&] { fs::remove(r + "/b"); }, ENOENT},
+      {"not to be looked at", [&] { win::detail::SetListingFault(r, ListingStep::Look, EIO); }, EIO},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TRefreshTree* tree = MakeTree();
+    c.Change();
+    said.clear();
+    Take(tree, Road::Rename, u"z");
+    win::detail::ClearListingFaults();
+    EXPECT_EQ(said, Names{"Error Renaming File or Folder: Cannot rename b: " + Said(c.Errno)});
+    EXPECT_FALSE(fs::exists(r + "/z"));
+    DeleteTrees();
+  }
+}
+
 // A cut whose paste fails part way: what moved is no longer on the clipboard, what stayed is,
 // still as a cut and still marked so in the tree; pasting again once the failure is gone
 // moves the rest, and nothing twice.
