@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/win/shell/ShellDataObject.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Input.h"
+#include "shell/PIDLManager.h"
 
 namespace vet::testing {
 namespace {
@@ -217,6 +219,37 @@ TEST_F(FailingChange, RenamingAnItemChangedSinceItWasListedTellsWhatBecameOfIt) 
     win::detail::ClearListingFaults();
     EXPECT_EQ(said, Names{"Error Renaming File or Folder: Cannot rename b: " + Said(c.Errno)});
     EXPECT_FALSE(fs::exists(r + "/z"));
+    DeleteTrees();
+  }
+}
+
+// "New Folder" in a folder that went or was replaced by a file since it was shown, or that may
+// not be written: the box and the caller hear the reason, and nothing is made.
+TEST_F(FailingChange, ANewFolderThatCannotBeMadeSaysWhy) {
+  const std::string r = Tree / "r", dest = r + "/dest";
+  const struct {
+    const char* What;
+    std::function<void()> Change;
+    int Errno;
+  } cases[] = {
+      {"gone", [&] { fs::remove(dest); }, ENOENT},
+      {"a file now", [&] { fs::remove(dest), std::ofstream(dest) << "d"; }, ENOTDIR},
+      {"read-only", [&] { chmod(dest.c_str(), 0555); }, EACCES},
+  };
+  for (const auto& c : cases) {
+    if (c.Errno == EACCES && geteuid() == 0) continue;
+    SCOPED_TRACE(c.What);
+    TRefreshTree* tree = MakeTree();
+    const shell::PItemIDList pidl = shell::ParsePathToPIDL(win::PosixPathToWide(dest), nullptr, false);
+    c.Change();
+    said.clear();
+    std::u16string name;
+    EXPECT_FALSE(tree->CreateNewFolder(pidl, u"", name));
+    EXPECT_EQ(win::GetLastError(), win::DWORD(win::FileErrorOf(c.Errno)));
+    chmod(dest.c_str(), 0755);
+    EXPECT_EQ(said, Names{"Error Creating Folder: Cannot create the folder New Folder: " + Said(c.Errno)});
+    EXPECT_FALSE(fs::exists(dest + "/New Folder"));
+    shell::GlobalPIDLManager->FreePIDL(pidl);
     DeleteTrees();
   }
 }
