@@ -42,12 +42,30 @@ struct TSearchEntry {
   int64_t Time;
 };
 
-// Reads one entry's attributes; false when it vanished meanwhile. The attribute bits are the
-// platform's, which carry the same values as the fa* constants.
-bool ReadEntry(int dir, const char* name, TSearchEntry& entry) {
+// Reads the attributes of the entry the folder's listing gave; false when it vanished
+// meanwhile. One that is there but cannot be looked at (a failing disk, a lost mount) is kept
+// as the listing names it, without size or time: dropped, a folder's whole subtree would go
+// unsearched and unreported. The attribute bits are the platform's, which carry the same
+// values as the fa* constants.
+bool ReadEntry(int dir, const dirent& listed, TSearchEntry& entry) {
   win::FileEntryFacts facts;
-  if (!win::ReadFileEntry(dir, name, facts)) return false;
-  entry = {name, int(facts.Attributes & ~win::FILE_ATTRIBUTE_NORMAL), facts.Size, int64_t(facts.LastWrite.tv_sec)};
+  if (win::ReadFileEntry(dir, listed.d_name, facts)) {
+    entry = {listed.d_name, int(facts.Attributes & ~win::FILE_ATTRIBUTE_NORMAL), facts.Size,
+             int64_t(facts.LastWrite.tv_sec)};
+    return true;
+  }
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  const std::string_view name = listed.d_name;
+  int attr;
+  switch (listed.d_type) {
+    case DT_DIR: attr = faDirectory; break;
+    case DT_LNK: attr = faSymLink | faArchive; break;
+    case DT_REG:
+    case DT_UNKNOWN: attr = faArchive; break;
+    default: attr = faSysFile;
+  }
+  if (name.starts_with('.') && name != "." && name != "..") attr |= faHidden;
+  entry = {std::string(name), attr, 0, 0};
   return true;
 }
 
@@ -94,7 +112,7 @@ int SearchFolder(int descriptor, const win::FileMask& mask, int attr, TSearchRec
       break;
     }
     TSearchEntry entry;
-    if (!mask.Matches(d->d_name) || !ReadEntry(dirfd(dir), d->d_name, entry)) continue;
+    if (!mask.Matches(d->d_name) || !ReadEntry(dirfd(dir), *d, entry)) continue;
     matched = true;
     if ((entry.Attr & rec.ExcludeAttr) == 0) state->Entries.push_back(std::move(entry));
   }

@@ -9,6 +9,8 @@
 //   faSysFile    FIFOs, sockets and devices
 //   faArchive    regular files (and symbolic links to anything but a folder)
 //   faSymLink    symbolic links, so that a folder walk can refuse to follow them
+// An entry that is there but cannot be looked at (a failing disk, a lost mount) is listed
+// with the bits its folder's listing gives it (folder, link, file or special), no size, no time.
 #include <cstdint>
 #include <memory>
 #include <string>
