@@ -100,6 +100,17 @@ protected:
   static std::string Said(int Errno) {
     return win::WidePathToPosix(win::FileErrorText(win::FileErrorOf(Errno)));
   }
+  // What became of an entry since it was listed, and the errno that tells it.
+  struct Since {
+    const char* What;
+    std::function<void()> Change;
+    int Errno;
+  };
+  // The entry at Path went, or was replaced by a file.
+  static std::vector<Since> GoneOrAFile(const std::string& Path) {
+    return {{"gone", [=] { fs::remove(Path); }, ENOENT},
+            {"a file now", [=] { fs::remove(Path), std::ofstream(Path) << "now a file"; }, ENOTDIR}};
+  }
 
   std::vector<std::string> said;
 };
@@ -202,12 +213,8 @@ TEST_F(FailingChange, AMoveAcrossFileSystemsNeverRemovesASourceItCouldNotCopy) {
 // Renaming a folder that went or cannot be looked at since it was listed: the box tells that reason, never that renaming is denied, and nothing changes.
 TEST_F(FailingChange, RenamingAnItemChangedSinceItWasListedTellsWhatBecameOfIt) {
   const std::string r = Tree / "r";
-  const struct {
-    const char* What;
-    std::function<void()> Change;
-    int Errno;
-  } cases[] = {
-      {"gone", [&] { fs::remove(r + "/b"); }, ENOENT},
+  const std::vector<Since> cases = {
+      GoneOrAFile(r + "/b").front(),
       {"not to be looked at", [&] { win::detail::SetListingFault(r, ListingStep::Look, EIO); }, EIO},
   };
   for (const auto& c : cases) {
@@ -227,15 +234,8 @@ TEST_F(FailingChange, RenamingAnItemChangedSinceItWasListedTellsWhatBecameOfIt) 
 // not be written: the box and the caller hear the reason, and nothing is made.
 TEST_F(FailingChange, ANewFolderThatCannotBeMadeSaysWhy) {
   const std::string r = Tree / "r", dest = r + "/dest";
-  const struct {
-    const char* What;
-    std::function<void()> Change;
-    int Errno;
-  } cases[] = {
-      {"gone", [&] { fs::remove(dest); }, ENOENT},
-      {"a file now", [&] { fs::remove(dest), std::ofstream(dest) << "d"; }, ENOTDIR},
-      {"read-only", [&] { chmod(dest.c_str(), 0555); }, EACCES},
-  };
+  std::vector<Since> cases = GoneOrAFile(dest);
+  cases.push_back({"read-only", [&] { chmod(dest.c_str(), 0555); }, EACCES});
   for (const auto& c : cases) {
     if (c.Errno == EACCES && geteuid() == 0) continue;
     SCOPED_TRACE(c.What);
@@ -250,6 +250,28 @@ TEST_F(FailingChange, ANewFolderThatCannotBeMadeSaysWhy) {
     EXPECT_EQ(said, Names{"Error Creating Folder: Cannot create the folder New Folder: " + Said(c.Errno)});
     EXPECT_FALSE(fs::exists(dest + "/New Folder"));
     shell::GlobalPIDLManager->FreePIDL(pidl);
+    DeleteTrees();
+  }
+}
+
+// A paste into a folder that went or was replaced by a file since it was listed: the caller
+// hears that it is gone, not that a parameter was wrong, and the clipboard keeps its items.
+TEST_F(FailingChange, APasteIntoAFolderGoneOrReplacedTellsItIsGone) {
+  const std::string r = Tree / "r", dest = r + "/dest";
+  for (const Since& c : GoneOrAFile(dest)) {
+    SCOPED_TRACE(c.What);
+    TRefreshTree* tree = MakeTree();
+    Select(tree, {"x/s1"});
+    tree->CopyToClipboard();
+    c.Change();
+    Select(tree, {"dest"});
+    win::SetLastError(0);
+    EXPECT_FALSE(tree->PasteFromClipboard());
+    EXPECT_EQ(win::GetLastError(), win::DWORD(win::FileErrorOf(c.Errno)));
+    EXPECT_EQ(OnDisk("r/x"), (Names{"s1", "s1/f.txt", "s2", "s2/h.txt", "s2/sub", "s2/sub/g.txt"}));
+    win::ComPtr<win::IDataObject> data;
+    win::OleGetClipboard(data.GetAddressOf());
+    EXPECT_EQ(win::PathsOf(data.Get()), Names{r + "/x/s1"});
     DeleteTrees();
   }
 }

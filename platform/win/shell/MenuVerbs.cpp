@@ -82,9 +82,10 @@ void KeepUnmoved(IDataObject* data, size_t cut, const std::vector<std::string>& 
 }
 
 HRESULT Paste(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info, bool asLinks) {
-  ComPtr<IDropTarget> target = PasteTarget(items);
+  ComPtr<IDropTarget> target;
+  if (HRESULT hr = PasteTarget(items, target); FAILED(hr)) return hr;
   ComPtr<IDataObject> data;
-  if (!target || FAILED(OleGetClipboard(data.GetAddressOf())) || !data) return E_FAIL;
+  if (FAILED(OleGetClipboard(data.GetAddressOf())) || !data) return E_FAIL;
   auto* folder = dynamic_cast<FolderDropTarget*>(target.Get());
   if (folder && NoUi(info)) folder->MakeQuiet();
   DWORD preferred = DROPEFFECT_COPY;
@@ -216,16 +217,18 @@ std::vector<PCUITEMID_CHILD> MenuItems::ChildPointers() const {
   return pointers;
 }
 
-ComPtr<IDropTarget> PasteTarget(const MenuItems& items) {
-  ComPtr<IDropTarget> target;
+HRESULT PasteTarget(const MenuItems& items, ComPtr<IDropTarget>& target) {
+  target = nullptr;
+  HRESULT hr = E_FAIL;
   if (items.IsBackground()) {
-    items.Folder->CreateViewObject(items.Owner, IID_IDropTarget, reinterpret_cast<void**>(target.GetAddressOf()));
+    hr = items.Folder->CreateViewObject(items.Owner, IID_IDropTarget, reinterpret_cast<void**>(target.GetAddressOf()));
   } else if (items.Children.size() == 1) {
     const std::vector<PCUITEMID_CHILD> child = items.ChildPointers();
-    items.Folder->GetUIObjectOf(items.Owner, 1, child.data(), IID_IDropTarget, nullptr,
-                                reinterpret_cast<void**>(target.GetAddressOf()));
+    hr = items.Folder->GetUIObjectOf(items.Owner, 1, child.data(), IID_IDropTarget, nullptr,
+                                     reinterpret_cast<void**>(target.GetAddressOf()));
   }
-  return target;
+  if (SUCCEEDED(hr) && !target) hr = E_FAIL;
+  return hr;
 }
 
 bool ClipboardHasItems() {
