@@ -28,6 +28,7 @@ constexpr int ErrorInvalidHandle = 6;
 constexpr int ErrorNoMoreFiles = 18;
 constexpr int ErrorReadFault = 30;
 constexpr int ErrorBadNetPath = 53;
+constexpr int ErrorFilenameExcedRange = 206;
 
 static_assert(faReadOnly == win::FILE_ATTRIBUTE_READONLY && faHidden == win::FILE_ATTRIBUTE_HIDDEN &&
               faSysFile == win::FILE_ATTRIBUTE_SYSTEM && faDirectory == win::FILE_ATTRIBUTE_DIRECTORY &&
@@ -71,13 +72,19 @@ bool ReadEntry(int dir, const dirent& listed, TSearchEntry& entry) {
 
 bool ListsBefore(const TSearchEntry& a, const TSearchEntry& b) { return win::ListsBeforeInFolder(a.Name, b.Name); }
 
+// Only a folder that is not there is "not found": any other reason it could not be opened (a
+// failing disk, a lost mount, a path past the limit) is its own, or a folder that could not be
+// read, rec.ReadError saying why.
 int OpenError(int error) {
   switch (error) {
+    case ENOENT:
+    case ENOTDIR: return ErrorPathNotFound;
     case EACCES:
     case EPERM: return ErrorAccessDenied;
     case EMFILE:
     case ENFILE: return ErrorTooManyOpenFiles;
-    default: return ErrorPathNotFound;
+    case ENAMETOOLONG: return ErrorFilenameExcedRange;
+    default: return ErrorReadFault;
   }
 }
 
