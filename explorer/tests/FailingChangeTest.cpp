@@ -263,8 +263,9 @@ TEST_F(FailingChange, APasteIntoAFolderGoneOrReplacedTellsItIsGone) {
     TRefreshTree* tree = MakeTree();
     Select(tree, {"x/s1"});
     tree->CopyToClipboard();
-    c.Change();
+    // Changed once the folder is chosen: a change watch would take its node away before.
     Select(tree, {"dest"});
+    c.Change();
     win::SetLastError(0);
     EXPECT_FALSE(tree->PasteFromClipboard());
     EXPECT_EQ(win::GetLastError(), win::DWORD(win::FileErrorOf(c.Errno)));
