@@ -1,6 +1,8 @@
 // The shell's commands on the selected items (delete, paste, properties, data object), run by
 // the first selected item for all of them, and new folders made in place and named by the
 // user.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <memory>
 
@@ -8,6 +10,7 @@
 #include "explorer/ExplorerTree.h"
 #include "explorer/ProcessPIDLManager.h"
 #include "platform/gui/rtl/FileNames.h"
+#include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/FileOperations.h"
 #include "shell/PathRoutines.h"
@@ -67,7 +70,21 @@ bool TCustomVirtualExplorerTree::CreateNewFolder(shell::PItemIDList ParentPIDL, 
   ExplorerAssert(TreeOptions()->MiscOptions().Contains(vt::toEditable), "You must set the toEditable option to Edit paths");
   NewName.clear();
   const std::u16string path = shell::StripTrailingBackslashW(shell::PIDLToParsingPath(ParentPIDL));
-  if (path.empty() || !shell::DirExistsW(path)) return false;
+  if (path.empty()) return false;
+  // The user asked for the folder through this tree: a failure is told there, and left for
+  // the caller.
+  const auto fail = [this](int Error, const std::u16string& FolderPath) {
+    win::FileFailure failure(win::FileAction::NewFolder);
+    failure.Note(Error, win::WidePathToPosix(FolderPath));
+    win::SetLastError(win::DWORD(failure.Answer(HandleAllocated() ? Handle() : nullptr, !HandleAllocated())));
+    return false;
+  };
+  // A folder gone or replaced by a file since it was shown says so, as making the folder in
+  // it would.
+  struct stat st;
+  const bool there = stat(win::WidePathToPosix(path).c_str(), &st) == 0;
+  if (const int error = !there ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR)
+    return fail(error, shell::UniqueNewFolderNameW(path, SuggestedName));
   PVirtualNode parent = WalkToPIDL(ParentPIDL, false, true, false, true);
   if (!parent) return false;
   // The folder's present items are read before the new one exists, so it is added once; in
@@ -82,13 +99,7 @@ bool TCustomVirtualExplorerTree::CreateNewFolder(shell::PItemIDList ParentPIDL, 
   }
   const std::u16string folderPath = shell::UniqueNewFolderNameW(path, SuggestedName);
   if (folderPath.empty()) return false;
-  if (!shell::CreateDirW(folderPath)) {
-    // The user asked for the folder through this tree: the failure is told there.
-    win::FileFailure failure(win::FileAction::NewFolder);
-    failure.Note(errno, win::WidePathToPosix(folderPath));
-    failure.Answer(HandleAllocated() ? Handle() : nullptr, !HandleAllocated());
-    return false;
-  }
+  if (!shell::CreateDirW(folderPath)) return fail(errno, folderPath);
   NewName = folderPath.substr(folderPath.find_last_of(char16_t(PathDelim)) + 1);
 
   // The new folder's item comes from its path: asking the folder for its list could miss it

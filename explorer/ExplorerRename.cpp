@@ -1,8 +1,6 @@
 // Renaming items in place: which columns may be edited, the shell rename with the stored
 // settings following the new name, and the editor opened again on a name the shell refused.
 #include "explorer/ExplorerTree.h"
-#include "platform/win/kernel/PathText.h"
-#include "platform/win/shell/FileOperations.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"
 #include "tree/TreeColumns.h"
@@ -40,11 +38,8 @@ void TCustomVirtualExplorerTree::DoNewText(PVirtualNode Node, TColumnIndex Colum
   if (!ns) return;
   TRootNodeStorage* storage = GetRootNodeStorage();
   TNodeStorage* record = storage && storage->HasData() ? storage->FindNode(ns->AbsolutePIDL(), false) : nullptr;
-  // The user typed the name into this tree: a refusal is told there, then edited again. An
-  // item the shell will not rename at all (its folder read-only) is told so as well.
-  if (!ns->CanRename())
-    win::ShowFileOperationError(Handle(), win::FileAction::Rename, win::WidePathToPosix(ns->DisplayNameForParsing()),
-                                int(win::ERROR_ACCESS_DENIED));
+  // The user typed the name into this tree: a refusal is told there, with its reason, then
+  // edited again.
   if (!ns->RenameItem(Text, Handle())) {
     FReEditNode = Node;
     win::PostMessageA(Handle(), WM_VETREEDITNODE, reinterpret_cast<win::WPARAM>(Node), 0);

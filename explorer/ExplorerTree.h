@@ -37,6 +37,7 @@
 #include "explorer/VETColors.h"
 #include "platform/gui/controls/MenuComponents.h"
 #include "platform/gui/rtl/ModuleInit.h"
+#include "platform/win/kernel/LastError.h"
 #include "shell/Namespace.h"
 #include "shell/ShellContextMenu.h"
 #include "shell/ShellNotifyManager.h"
@@ -258,7 +259,12 @@ public:
   // The busy cursor for a scope.
   struct TBusyScope {
     explicit TBusyScope(TCustomVirtualExplorerTree* Tree) : Tree(Tree) { Tree->SetBusyCursor(true); }
-    ~TBusyScope() { Tree->SetBusyCursor(false); }
+    // The cursor put back may touch the error the command left for its caller: it is kept.
+    ~TBusyScope() {
+      const win::DWORD error = win::GetLastError();
+      Tree->SetBusyCursor(false);
+      win::SetLastError(error);
+    }
     TBusyScope(const TBusyScope&) = delete;
     TBusyScope& operator=(const TBusyScope&) = delete;
     TCustomVirtualExplorerTree* Tree;

@@ -2,7 +2,10 @@
 // renaming it, and passing drags and drops on to its folder's drop target.
 #include "platform/gui/controls/Controls.h"
 #include "platform/gui/forms/Forms.h"
+#include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Sync.h"
+#include "platform/win/shell/FileOperations.h"
 #include "platform/win/shell/ShellApi.h"
 #include "platform/win/user/WindowPos.h"
 #include "shell/Namespace.h"
@@ -65,7 +68,19 @@ bool TNamespace::RenameItem(const std::u16string& NewName) { return RenameItem(N
 
 bool TNamespace::RenameItem(const std::u16string& NewName, HWND Owner) {
   ComPtr<IShellFolder> folder = ParentShellFolderIntf();
-  if (!CanRename() || !folder) return false;
+  if (!folder) return false;
+  if (!CanRename()) {
+    // The answer kept may be stale, and a no has its reason: the entry is looked at again. One
+    // gone, replaced or unreadable says so itself; one that is there may not be renamed.
+    uint32_t attributes = 0;
+    const HRESULT hr = QueryAttributes(SFGAO_CANRENAME, false, true, attributes);
+    if (FAILED(hr) || !attributes) {
+      const DWORD error = FAILED(hr) ? DWORD(FileErrorOfResult(hr)) : ERROR_ACCESS_DENIED;
+      if (Owner) ShowFileOperationError(Owner, FileAction::Rename, WidePathToPosix(DisplayNameForParsing()), int(error));
+      SetLastError(error);
+      return false;
+    }
+  }
   THourglass hourglass;
   TCommonPIDLManager& pidls = *GlobalPIDLManager;
   PItemIDList old = pidls.DuplicatePIDL(FRelativePIDL);

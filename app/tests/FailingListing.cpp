@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -22,6 +23,14 @@ struct TFailure {
 
 std::mutex Lock;
 TFailure Failure;
+
+struct TLookFailure {
+  bool Armed = false;
+  int Error = 0;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  std::string Name;
+} LookFailure;
 
 void Arm(const char* Folder, int Error, long After) {
   struct stat st {};
@@ -60,6 +69,17 @@ bool Fails(DIR* Dir) {
   return false;
 }
 
+// Whether looking at this entry fails; errno is then set.
+bool LookFails(int Folder, const char* Name) {
+  struct stat st {};
+  std::lock_guard guard(Lock);
+  if (!LookFailure.Armed || !Name || LookFailure.Name != Name || fstat(Folder, &st) != 0 ||
+      st.st_dev != LookFailure.Device || st.st_ino != LookFailure.Inode)
+    return false;
+  errno = LookFailure.Error;
+  return true;
+}
+
 template <class F>
 F* Real(const char* Name) {
   return reinterpret_cast<F*>(dlsym(RTLD_NEXT, Name));
@@ -77,6 +97,11 @@ dirent* readdir(DIR* Dir) {
 dirent64* readdir64(DIR* Dir) {
   static auto* const real = Real<dirent64*(DIR*)>("readdir64");
   return Fails(Dir) ? nullptr : real(Dir);
+}
+
+int statx(int Folder, const char* Name, int Flags, unsigned Mask, struct statx* Result) noexcept {
+  static auto* const real = Real<int(int, const char*, int, unsigned, struct statx*)>("statx");
+  return LookFails(Folder, Name) ? -1 : real(Folder, Name, Flags, Mask, Result);
 }
 
 int closedir(DIR* Dir) {
@@ -97,6 +122,18 @@ TFailingListing::TFailingListing(const std::string& Folder, int Error, int After
 TFailingListing::~TFailingListing() {
   std::lock_guard guard(Lock);
   Failure = {};
+}
+
+TFailingLook::TFailingLook(const std::string& Folder, const std::string& Name, int Error) {
+  struct stat st {};
+  const bool found = stat(Folder.c_str(), &st) == 0;
+  std::lock_guard guard(Lock);
+  LookFailure = {found, Error, st.st_dev, st.st_ino, Name};
+}
+
+TFailingLook::~TFailingLook() {
+  std::lock_guard guard(Lock);
+  LookFailure = {};
 }
 
 }  // namespace app::testing

@@ -1,6 +1,6 @@
 #pragma once
 // Folders whose listing fails as on a failing disk or a stale network mount: readdir answers
-// null with errno set, at once or after some entries. Built into the test program, and as a
+// null with errno set, at once or after some entries; or an entry that cannot be looked at. Built into the test program, and as a
 // library preloaded into a program the tests start.
 #include <string>
 
@@ -14,6 +14,16 @@ public:
   ~TFailingListing();
   TFailingListing(const TFailingListing&) = delete;
   TFailingListing& operator=(const TFailingListing&) = delete;
+};
+
+// While it lives, looking at the entry Name of Folder (statx relative to the open folder, as
+// a listing looks at its entries) fails with Error; the entry is there and opens.
+class TFailingLook {
+public:
+  TFailingLook(const std::string& Folder, const std::string& Name, int Error);
+  ~TFailingLook();
+  TFailingLook(const TFailingLook&) = delete;
+  TFailingLook& operator=(const TFailingLook&) = delete;
 };
 
 // A program the tests start fails the same way with the library preloaded and this variable

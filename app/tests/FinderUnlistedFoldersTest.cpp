@@ -103,6 +103,27 @@ TEST_F(UnlistedFolderTest, AFolderThatFailsToListAddsNothingAndIsNoted) {
   EXPECT_TRUE(driver->Messages().empty());
 }
 
+// An entry the listing gives that cannot be looked at (a failing disk, a lost mount) but is
+// there is searched as the listing names it: a picture is compared, a folder entered. Dropped,
+// it would leave its pictures or its whole subtree out of a search that says it is complete.
+TEST_F(UnlistedFolderTest, AnEntryThatCannotBeLookedAtIsSearchedAsListed) {
+  driver->OpenReference(dir / "reference.bmp");
+  driver->SelectFolder(dir / "pics");
+  driver->SetSubfolders(true);
+  const struct {
+    const char* Entry;
+    int Error;
+  } cases[] = {{"a.bmp", EIO}, {"sub", EIO}, {"sub", ESTALE}, {"sub", EACCES}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Entry) + " " + std::strerror(c.Error));
+    const TFailingLook failing(dir / "pics", c.Entry, c.Error);
+    EXPECT_EQ(Search(), clean);
+    EXPECT_TRUE(form->UnlistedFolders().empty());
+    ExpectIdle();
+  }
+  EXPECT_TRUE(driver->Messages().empty());
+}
+
 // A folder listed in its parent that is gone, or is a file, by the time the search comes to it
 // adds nothing and is named with the reason; the folders searched before it keep their results.
 TEST_F(UnlistedFolderTest, AFolderReplacedWhileTheSearchRunsIsNotedNotCounted) {

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +21,10 @@
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/ListingFaults.h"
 #include "platform/win/shell/FileOperations.h"
+#include "platform/win/shell/ShellDataObject.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Input.h"
+#include "shell/PIDLManager.h"
 
 namespace vet::testing {
 namespace {
@@ -94,6 +99,17 @@ protected:
   }
   static std::string Said(int Errno) {
     return win::WidePathToPosix(win::FileErrorText(win::FileErrorOf(Errno)));
+  }
+  // What became of an entry since it was listed, and the errno that tells it.
+  struct Since {
+    const char* What;
+    std::function<void()> Change;
+    int Errno;
+  };
+  // The entry at Path went, or was replaced by a file.
+  static std::vector<Since> GoneOrAFile(const std::string& Path) {
+    return {{"gone", [=] { fs::remove(Path); }, ENOENT},
+            {"a file now", [=] { fs::remove(Path), std::ofstream(Path) << "now a file"; }, ENOTDIR}};
   }
 
   std::vector<std::string> said;
@@ -192,6 +208,123 @@ TEST_F(FailingChange, AMoveAcrossFileSystemsNeverRemovesASourceItCouldNotCopy) {
   EXPECT_EQ(said, Names{"Error Moving File or Folder: Cannot move s2: " + Said(ENOSPC)});
   EXPECT_EQ(OnDisk("r/far"), (Names{"s1", "s1/f.txt"}));
   EXPECT_EQ(OnDisk("r/x"), (Names{"s2", "s2/h.txt", "s2/sub", "s2/sub/g.txt"}));
+}
+
+// Renaming a folder that went or cannot be looked at since it was listed: the box tells that reason, never that renaming is denied, and nothing changes.
+TEST_F(FailingChange, RenamingAnItemChangedSinceItWasListedTellsWhatBecameOfIt) {
+  const std::string r = Tree / "r";
+  const std::vector<Since> cases = {
+      GoneOrAFile(r + "/b").front(),
+      {"not to be looked at", [&] { win::detail::SetListingFault(r, ListingStep::Look, EIO); }, EIO},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TRefreshTree* tree = MakeTree();
+    c.Change();
+    said.clear();
+    Take(tree, Road::Rename, u"z");
+    win::detail::ClearListingFaults();
+    EXPECT_EQ(said, Names{"Error Renaming File or Folder: Cannot rename b: " + Said(c.Errno)});
+    EXPECT_FALSE(fs::exists(r + "/z"));
+    DeleteTrees();
+  }
+}
+
+// "New Folder" in a folder that went or was replaced by a file since it was shown, or that may
+// not be written: the box and the caller hear the reason, and nothing is made.
+TEST_F(FailingChange, ANewFolderThatCannotBeMadeSaysWhy) {
+  const std::string r = Tree / "r", dest = r + "/dest";
+  std::vector<Since> cases = GoneOrAFile(dest);
+  cases.push_back({"read-only", [&] { chmod(dest.c_str(), 0555); }, EACCES});
+  for (const auto& c : cases) {
+    if (c.Errno == EACCES && geteuid() == 0) continue;
+    SCOPED_TRACE(c.What);
+    TRefreshTree* tree = MakeTree();
+    const shell::PItemIDList pidl = shell::ParsePathToPIDL(win::PosixPathToWide(dest), nullptr, false);
+    c.Change();
+    said.clear();
+    std::u16string name;
+    EXPECT_FALSE(tree->CreateNewFolder(pidl, u"", name));
+    EXPECT_EQ(win::GetLastError(), win::DWORD(win::FileErrorOf(c.Errno)));
+    chmod(dest.c_str(), 0755);
+    EXPECT_EQ(said, Names{"Error Creating Folder: Cannot create the folder New Folder: " + Said(c.Errno)});
+    EXPECT_FALSE(fs::exists(dest + "/New Folder"));
+    shell::GlobalPIDLManager->FreePIDL(pidl);
+    DeleteTrees();
+  }
+}
+
+// A paste into a folder that went or was replaced by a file since it was listed: the caller
+// hears that it is gone, not that a parameter was wrong, and the clipboard keeps its items.
+TEST_F(FailingChange, APasteIntoAFolderGoneOrReplacedTellsItIsGone) {
+  const std::string r = Tree / "r", dest = r + "/dest";
+  for (const Since& c : GoneOrAFile(dest)) {
+    SCOPED_TRACE(c.What);
+    TRefreshTree* tree = MakeTree();
+    Select(tree, {"x/s1"});
+    tree->CopyToClipboard();
+    // Changed once the folder is chosen: a change watch would take its node away before.
+    Select(tree, {"dest"});
+    c.Change();
+    win::SetLastError(0);
+    EXPECT_FALSE(tree->PasteFromClipboard());
+    EXPECT_EQ(win::GetLastError(), win::DWORD(win::FileErrorOf(c.Errno)));
+    EXPECT_EQ(OnDisk("r/x"), (Names{"s1", "s1/f.txt", "s2", "s2/h.txt", "s2/sub", "s2/sub/g.txt"}));
+    win::ComPtr<win::IDataObject> data;
+    win::OleGetClipboard(data.GetAddressOf());
+    EXPECT_EQ(win::PathsOf(data.Get()), Names{r + "/x/s1"});
+    DeleteTrees();
+  }
+}
+
+// A cut whose paste fails part way: what moved is no longer on the clipboard, what stayed is,
+// still as a cut and still marked so in the tree; pasting again once the failure is gone
+// moves the rest, and nothing twice.
+TEST_F(FailingChange, ACutPastedPartWayLeavesWhatStayedOnTheClipboard) {
+  const std::string r = Tree / "r";
+  const auto clipboard = [] {
+    win::ComPtr<win::IDataObject> data;
+    win::OleGetClipboard(data.GetAddressOf());
+    const std::optional<Names> paths = win::PathsOf(data.Get());
+    if (!paths) return std::string("(empty)");
+    std::string text;
+    for (const std::string& path : *paths) text += path + " ";
+    const auto mark = win::ReadGlobalFormat(data.Get(), win::PreferredDropEffectFormat());
+    win::DWORD effect = 0;
+    if (mark && mark->size() >= 4) std::memcpy(&effect, mark->data(), 4);
+    return text + (effect == win::DROPEFFECT_MOVE ? "cut" : "not cut");
+  };
+  const auto cutMarked = [](TCustomVirtualExplorerTree* T, vt::PVirtualNode Node) {
+    return Node && Node->Flags.Contains(vt::nfCutCopyMarked) && T->TreeStates().Contains(vt::tsCutPending);
+  };
+  for (const int error : {EIO, ENOSPC, EMFILE}) {
+    SCOPED_TRACE(error);
+    TRefreshTree* tree = MakeTree();
+    win::detail::SetListingFault(r + "/x/s2", ListingStep::Change, error);
+    Select(tree, {"x/s1", "x/s2"});
+    tree->CutToClipboard();
+    Select(tree, {"dest"});
+    said.clear();
+    EXPECT_FALSE(tree->PasteFromClipboard());
+    session.PumpUntilIdle();
+    win::detail::ClearListingFaults();
+    EXPECT_EQ(said, Names{"Error Moving File or Folder: Cannot move s2: " + Said(error)});
+    EXPECT_EQ(clipboard(), r + "/x/s2 cut");
+    for (const char* folder : {"x", "dest"}) tree->RefreshNode(At(tree, folder), true);
+    EXPECT_EQ(ChildrenAt(tree, "x"), Names{"s2+"});
+    EXPECT_TRUE(cutMarked(tree, At(tree, "x/s2")));
+    EXPECT_FALSE(cutMarked(tree, At(tree, "dest/s1")));
+
+    said.clear();
+    Select(tree, {"dest"});
+    EXPECT_TRUE(tree->PasteFromClipboard());
+    session.PumpUntilIdle();
+    EXPECT_EQ(said, Names{});
+    EXPECT_EQ(clipboard(), "(empty)");
+    EXPECT_EQ(OnDisk("r/x"), Names{});
+    EXPECT_EQ(OnDisk("r/dest"), (Names{"s1", "s1/f.txt", "s2", "s2/h.txt", "s2/sub", "s2/sub/g.txt"}));
+    DeleteTrees();
+  }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ constexpr int ErrorInvalidHandle = 6;
 constexpr int ErrorNoMoreFiles = 18;
 constexpr int ErrorReadFault = 30;
 constexpr int ErrorBadNetPath = 53;
+constexpr int ErrorFilenameExcedRange = 206;
 
 static_assert(faReadOnly == win::FILE_ATTRIBUTE_READONLY && faHidden == win::FILE_ATTRIBUTE_HIDDEN &&
               faSysFile == win::FILE_ATTRIBUTE_SYSTEM && faDirectory == win::FILE_ATTRIBUTE_DIRECTORY &&
@@ -42,24 +43,48 @@ struct TSearchEntry {
   int64_t Time;
 };
 
-// Reads one entry's attributes; false when it vanished meanwhile. The attribute bits are the
-// platform's, which carry the same values as the fa* constants.
-bool ReadEntry(int dir, const char* name, TSearchEntry& entry) {
+// Reads the attributes of the entry the folder's listing gave; false when it vanished
+// meanwhile. One that is there but cannot be looked at (a failing disk, a lost mount) is kept
+// as the listing names it, without size or time: dropped, a folder's whole subtree would go
+// unsearched and unreported. The attribute bits are the platform's, which carry the same
+// values as the fa* constants.
+bool ReadEntry(int dir, const dirent& listed, TSearchEntry& entry) {
   win::FileEntryFacts facts;
-  if (!win::ReadFileEntry(dir, name, facts)) return false;
-  entry = {name, int(facts.Attributes & ~win::FILE_ATTRIBUTE_NORMAL), facts.Size, int64_t(facts.LastWrite.tv_sec)};
+  if (win::ReadFileEntry(dir, listed.d_name, facts)) {
+    entry = {listed.d_name, int(facts.Attributes & ~win::FILE_ATTRIBUTE_NORMAL), facts.Size,
+             int64_t(facts.LastWrite.tv_sec)};
+    return true;
+  }
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  const std::string_view name = listed.d_name;
+  int attr;
+  switch (listed.d_type) {
+    case DT_DIR: attr = faDirectory; break;
+    case DT_LNK: attr = faSymLink | faArchive; break;
+    case DT_REG:
+    case DT_UNKNOWN: attr = faArchive; break;
+    default: attr = faSysFile;
+  }
+  if (name.starts_with('.') && name != "." && name != "..") attr |= faHidden;
+  entry = {std::string(name), attr, 0, 0};
   return true;
 }
 
 bool ListsBefore(const TSearchEntry& a, const TSearchEntry& b) { return win::ListsBeforeInFolder(a.Name, b.Name); }
 
+// Only a folder that is not there is "not found": any other reason it could not be opened (a
+// failing disk, a lost mount, a path past the limit) is its own, or a folder that could not be
+// read, rec.ReadError saying why.
 int OpenError(int error) {
   switch (error) {
+    case ENOENT:
+    case ENOTDIR: return ErrorPathNotFound;
     case EACCES:
     case EPERM: return ErrorAccessDenied;
     case EMFILE:
     case ENFILE: return ErrorTooManyOpenFiles;
-    default: return ErrorPathNotFound;
+    case ENAMETOOLONG: return ErrorFilenameExcedRange;
+    default: return ErrorReadFault;
   }
 }
 
@@ -94,7 +119,7 @@ int SearchFolder(int descriptor, const win::FileMask& mask, int attr, TSearchRec
       break;
     }
     TSearchEntry entry;
-    if (!mask.Matches(d->d_name) || !ReadEntry(dirfd(dir), d->d_name, entry)) continue;
+    if (!mask.Matches(d->d_name) || !ReadEntry(dirfd(dir), *d, entry)) continue;
     matched = true;
     if ((entry.Attr & rec.ExcludeAttr) == 0) state->Entries.push_back(std::move(entry));
   }

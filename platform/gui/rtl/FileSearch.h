@@ -9,6 +9,8 @@
 //   faSysFile    FIFOs, sockets and devices
 //   faArchive    regular files (and symbolic links to anything but a folder)
 //   faSymLink    symbolic links, so that a folder walk can refuse to follow them
+// An entry that is there but cannot be looked at (a failing disk, a lost mount) is listed
+// with the bits its folder's listing gives it (folder, link, file or special), no size, no time.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,17 +34,18 @@ struct TSearchRec {
   int Attr = 0;
   std::string Name;
   int ExcludeAttr = 0;
-  int ReadError = 0;  // the system's errno when FindFirst could not list the folder (3, 4, 5, 30)
+  int ReadError = 0;  // the system's errno when FindFirst could not list the folder (3, 4, 5, 30, 206)
   std::shared_ptr<TSearchState> FindHandle;
 };
 
 // Starts a search of the folder part of path for names matching its last part. Entries
 // carrying faHidden, faSysFile, faVolumeID or faDirectory are returned only when attr asks
 // for those bits; all others always. Answers 0 with the first entry in rec, or a Windows
-// error code: 2 nothing matched, 3 the folder does not exist, 5 access denied, 18 entries
-// matched but none had the attributes asked for, 30 the folder could not be read to its end
-// (rec.ReadError says why; no entry is returned, as a part of a folder is not the folder), 53
-// a network path ("//server/...": there is no network here).
+// error code: 2 nothing matched, 3 the folder does not exist, 4 no file handle is left, 5
+// access denied, 18 entries matched but none had the attributes asked for, 30 the folder
+// could not be opened or read to its end for another reason (rec.ReadError says why; no
+// entry is returned, as a part of a folder is not the folder), 53 a network path
+// ("//server/...": there is no network here), 206 a path past the system's limit.
 int FindFirst(const std::string& path, int attr, TSearchRec& rec);
 // An open folder. Its entries are searched and opened relative to it, so a folder reached
 // from its parent can be read however deep it lies and however long its path has grown.

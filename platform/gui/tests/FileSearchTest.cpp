@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <fstream>
 #include <iterator>
@@ -138,6 +139,18 @@ TEST_F(FileSearch, AnswersErrorCodesInsteadOfThrowing) {
   }
 }
 
+// A folder that is there but cannot be opened (here a link that leads to itself) is no
+// folder that does not exist: it answers that it could not be read, and why.
+TEST_F(FileSearch, AFolderThatCannotBeOpenedIsNotTakenForMissing) {
+  ASSERT_EQ(symlink("loop", (dir / "loop").c_str()), 0);
+  TSearchRec rec;
+  EXPECT_EQ(FindFirst(dir / "loop/*", faAnyFile, rec), 30);
+  EXPECT_EQ(rec.ReadError, ELOOP);
+  unlink((dir / "loop").c_str());  // the temporary folder's removal would follow it
+  EXPECT_EQ(FindFirst(dir / "missing/*", faAnyFile, rec), 3);
+  EXPECT_EQ(rec.ReadError, ENOENT);
+}
+
 TEST_F(FileSearch, FindNextEndsAndFindCloseReleases) {
   TSearchRec rec;
   ASSERT_EQ(FindFirst(dir / "*.jpg", 0, rec), 0);
@@ -172,9 +185,10 @@ TEST_F(FileSearch, FoldersOpenedFromTheirParentsAreSearchedBeyondThePathLimit) {
   EXPECT_LT(folder.EntryPath("bottom.JPG").size(), size_t(PATH_MAX));
   std::ifstream in(folder.EntryPath("bottom.JPG"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "deep");
-  // By path the lowest folder cannot be reached at all.
+  // By path the lowest folder cannot be reached at all, which is no folder not found.
   EXPECT_FALSE(TFolder::Open(deep.Path()).IsOpen());
-  EXPECT_EQ(FindFirst(deep.Path() + "/*.*", faAnyFile, rec), 3);
+  EXPECT_EQ(FindFirst(deep.Path() + "/*.*", faAnyFile, rec), 206);
+  EXPECT_EQ(rec.ReadError, ENAMETOOLONG);
 }
 
 TEST_F(FileSearch, AFolderSearchedTwiceListsAllAgainAndChildrenAreFoldersOnly) {

@@ -90,6 +90,7 @@ HRESULT FolderDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL point, 
   const bool rightDrag = std::exchange(rightDrag_, false) || (keyState & MK_RBUTTON);
   if (!effect) return E_INVALIDARG;
   const std::optional<std::vector<std::string>> paths = PathsOf(data);
+  undone_ = paths.value_or(std::vector<std::string>{});
   if (!paths || paths->empty()) {
     *effect = DROPEFFECT_NONE;
     return E_INVALIDARG;
@@ -99,20 +100,23 @@ HRESULT FolderDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL point, 
   *effect = EffectFor(*paths, keyState, allowed);
   if (rightDrag) *effect = AskEffect(*effect, allowed, point);
   if (*effect == DROPEFFECT_NONE) return S_OK;
-  const HRESULT hr = TransferInto(folder_, *paths, *effect, owner_, quiet_);
+  const HRESULT hr = TransferInto(folder_, *paths, *effect, owner_, quiet_, undone_);
   if (FAILED(hr)) *effect = DROPEFFECT_NONE;
   return hr;
 }
 
 HRESULT TransferInto(const std::string& folder, const std::vector<std::string>& paths, DWORD effect, HWND owner,
-                     bool quiet) {
+                     bool quiet, std::vector<std::string>& undone) {
+  undone.clear();
   const Transfer how = effect == DROPEFFECT_MOVE ? Transfer::Move
                        : effect == DROPEFFECT_LINK ? Transfer::Link
                                                    : Transfer::Copy;
   FileFailure failure(how == Transfer::Move ? FileAction::Move : how == Transfer::Link ? FileAction::Link : FileAction::Copy);
   for (const std::string& path : paths) {
     std::string made;
-    failure.Note(TransferEntry(how, path, folder, made), path);
+    const int error = TransferEntry(how, path, folder, made);
+    failure.Note(error, path);
+    if (error) undone.push_back(path);
   }
   return failure.Result(owner, quiet);
 }

@@ -25,6 +25,9 @@ class FolderDropTarget : public ComObject<IDropTarget> {
 public:
   FolderDropTarget(std::string folder, HWND owner) : folder_(std::move(folder)), owner_(owner) {}
   void MakeQuiet() { quiet_ = true; }
+  // The paths of the last drop that were not carried out: those that failed, or all of them
+  // when the drop was refused or cancelled.
+  const std::vector<std::string>& Undone() const { return undone_; }
 
   HRESULT DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override;
   HRESULT DragOver(DWORD keyState, POINTL point, DWORD* effect) override;
@@ -42,11 +45,13 @@ private:
   std::optional<std::vector<std::string>> entered_;  // the paths of the data over the folder
   bool rightDrag_ = false;          // the drag over the folder was made with the right button
   DWORD offered_ = DROPEFFECT_NONE;  // the effects the source offered on the way
+  std::vector<std::string> undone_;
 };
 
-// Carries out a drop of `paths` into `folder` with `effect` (one of copy, move or link);
-// S_OK when every item was done, else the first failure's error, shown unless `quiet`.
+// Carries out a drop of `paths` into `folder` with `effect` (one of copy, move or link), each
+// item tried; S_OK when every item was done, else the first failure's error, shown unless
+// `quiet`. `undone` receives the paths that failed.
 HRESULT TransferInto(const std::string& folder, const std::vector<std::string>& paths, DWORD effect, HWND owner,
-                     bool quiet);
+                     bool quiet, std::vector<std::string>& undone);
 
 }  // namespace win

@@ -73,7 +73,8 @@ FolderMenu::~FolderMenu() { Callback(DFM_MENURELEASED, 0, 0); }
 std::vector<FolderMenu::Line> FolderMenu::Layout(UINT flags) const {
   const auto verb = [](MenuVerb v, bool enabled = true) { return Line{LineKind::Verb, v, enabled}; };
   const Line separator{LineKind::Separator};
-  const bool canPaste = ClipboardHasItems() && PasteTarget(items_);
+  // A folder that takes no paste (gone, no longer a folder) still offers it: pasting tells why.
+  const bool canPaste = ClipboardHasItems();
   if (items_.IsBackground() && !items_.ViewBackground) return {Line{LineKind::NewSubmenu}};
   if (items_.IsBackground())
     return {Line{LineKind::NewSubmenu}, separator, verb(MenuVerb::Paste, canPaste), verb(MenuVerb::PasteLink, canPaste),
@@ -196,16 +197,24 @@ HRESULT FolderMenu::InvokeCommand(CMINVOKECOMMANDINFO* info) {
     if (line.Kind == LineKind::NewSubmenu) return MenuVerb::NewFolder;
     return line.Kind == LineKind::Verb ? line.Verb : MenuVerb::Count;
   };
+  const auto asked = [&](MenuVerb verb) {
+    return offset ? UINT(verb) == *offset : lstrcmpiA(text.c_str(), TextOf(verb).Name) == 0;
+  };
   const Line* chosen = nullptr;
   for (const Line& line : lines) {
     const MenuVerb verb = named(line);
     if (verb == MenuVerb::Count) continue;
-    if (offset ? UINT(verb) == *offset : lstrcmpiA(text.c_str(), TextOf(verb).Name) == 0) {
+    if (asked(verb)) {
       chosen = &line;
       break;
     }
   }
-  if (!chosen) return E_INVALIDARG;
+  if (!chosen) {
+    // Paste is not offered on an item that is no folder (any more): the item says why.
+    if (ComPtr<IDropTarget> target; asked(MenuVerb::Paste) || asked(MenuVerb::PasteLink))
+      if (const HRESULT hr = PasteTarget(items_, target); FAILED(hr)) return hr;
+    return E_INVALIDARG;
+  }
   if (!chosen->Enabled) return E_ACCESSDENIED;
   const MenuVerb verb = named(*chosen);
   if (const int command = TextOf(verb).Command; command && callback_) {

@@ -68,11 +68,26 @@ HRESULT ToClipboard(const MenuItems& items, DWORD effect) {
 
 bool NoUi(const CMINVOKECOMMANDINFOEX& info) { return info.fMask & CMIC_MASK_FLAG_NO_UI; }
 
+// After a cut was pasted the clipboard names what is still to be moved, as a cut: none of it
+// once everything moved, the items that stayed where they were when some did not.
+void KeepUnmoved(IDataObject* data, size_t cut, const std::vector<std::string>& unmoved) {
+  if (unmoved.size() == cut) return;
+  ComPtr<IDataObject> rest = unmoved.empty() ? nullptr : ItemsAmong(data, unmoved);
+  std::string mark(4, '\0');
+  const DWORD move = DROPEFFECT_MOVE;
+  std::memcpy(mark.data(), &move, 4);
+  // Without its mark the rest would paste as a copy: rather nothing than that.
+  if (rest && FAILED(WriteGlobalFormat(rest.Get(), PreferredDropEffectFormat(), mark))) rest = nullptr;
+  OleSetClipboard(rest.Get());
+}
+
 HRESULT Paste(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info, bool asLinks) {
-  ComPtr<IDropTarget> target = PasteTarget(items);
+  ComPtr<IDropTarget> target;
+  if (HRESULT hr = PasteTarget(items, target); FAILED(hr)) return hr;
   ComPtr<IDataObject> data;
-  if (!target || FAILED(OleGetClipboard(data.GetAddressOf())) || !data) return E_FAIL;
-  if (auto* folder = dynamic_cast<FolderDropTarget*>(target.Get()); folder && NoUi(info)) folder->MakeQuiet();
+  if (FAILED(OleGetClipboard(data.GetAddressOf())) || !data) return E_FAIL;
+  auto* folder = dynamic_cast<FolderDropTarget*>(target.Get());
+  if (folder && NoUi(info)) folder->MakeQuiet();
   DWORD preferred = DROPEFFECT_COPY;
   if (std::optional<std::string> mark = ReadGlobalFormat(data.Get(), PreferredDropEffectFormat()); mark && mark->size() >= 4)
     std::memcpy(&preferred, mark->data(), 4);
@@ -84,11 +99,15 @@ HRESULT Paste(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info, bool as
     return E_FAIL;
   }
   effect = wanted;
-  if (HRESULT hr = target->Drop(data.Get(), DWORD(keys), {}, &effect); FAILED(hr)) return hr;
-  if (effect == DROPEFFECT_NONE) return E_FAIL;
-  // Cut items have moved: what the clipboard names is gone.
-  if (effect == DROPEFFECT_MOVE) OleSetClipboard(nullptr);
-  return S_OK;
+  const HRESULT hr = target->Drop(data.Get(), DWORD(keys), {}, &effect);
+  if (wanted == DROPEFFECT_MOVE) {
+    if (folder)
+      KeepUnmoved(data.Get(), PathsOf(data.Get()).value_or(std::vector<std::string>{}).size(), folder->Undone());
+    else if (SUCCEEDED(hr) && effect == DROPEFFECT_MOVE)
+      OleSetClipboard(nullptr);
+  }
+  if (FAILED(hr)) return hr;
+  return effect == DROPEFFECT_NONE ? E_FAIL : S_OK;
 }
 
 HRESULT Delete(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info) {
@@ -198,16 +217,18 @@ std::vector<PCUITEMID_CHILD> MenuItems::ChildPointers() const {
   return pointers;
 }
 
-ComPtr<IDropTarget> PasteTarget(const MenuItems& items) {
-  ComPtr<IDropTarget> target;
+HRESULT PasteTarget(const MenuItems& items, ComPtr<IDropTarget>& target) {
+  target = nullptr;
+  HRESULT hr = E_FAIL;
   if (items.IsBackground()) {
-    items.Folder->CreateViewObject(items.Owner, IID_IDropTarget, reinterpret_cast<void**>(target.GetAddressOf()));
+    hr = items.Folder->CreateViewObject(items.Owner, IID_IDropTarget, reinterpret_cast<void**>(target.GetAddressOf()));
   } else if (items.Children.size() == 1) {
     const std::vector<PCUITEMID_CHILD> child = items.ChildPointers();
-    items.Folder->GetUIObjectOf(items.Owner, 1, child.data(), IID_IDropTarget, nullptr,
-                                reinterpret_cast<void**>(target.GetAddressOf()));
+    hr = items.Folder->GetUIObjectOf(items.Owner, 1, child.data(), IID_IDropTarget, nullptr,
+                                     reinterpret_cast<void**>(target.GetAddressOf()));
   }
-  return target;
+  if (SUCCEEDED(hr) && !target) hr = E_FAIL;
+  return hr;
 }
 
 bool ClipboardHasItems() {

@@ -32,8 +32,9 @@ struct MenuItems {
 // Carries out `verb`; `info` is the invoke record (flags, show command, parameters).
 HRESULT RunVerb(MenuVerb verb, const MenuItems& items, const CMINVOKECOMMANDINFOEX& info);
 
-// The drop target pasting goes to: the one folder item's, or the background folder's own.
-ComPtr<IDropTarget> PasteTarget(const MenuItems& items);
+// The drop target pasting goes to: the one folder item's, or the background folder's own;
+// the folder's reason when it takes no drop (gone, no longer a folder).
+HRESULT PasteTarget(const MenuItems& items, ComPtr<IDropTarget>& target);
 // Whether the clipboard holds items that can be pasted.
 bool ClipboardHasItems();
 

@@ -241,8 +241,12 @@ HRESULT NamespaceFolder::GetUIObjectOf(HWND owner, UINT count, PCUITEMID_CHILD_A
     allFolders = allFolders && list->back().IsFolder();
   }
   if (riid == IID_IDropTarget) {
+    // One folder takes drops; one that is gone or no longer a folder since it was listed, or
+    // cannot be looked at, says why it takes none.
+    if (count != 1 || !allFolders) return E_NOINTERFACE;
     struct stat st;
-    if (count != 1 || !allFolders || stat(paths[0].c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return E_NOINTERFACE;
+    if (stat(paths[0].c_str(), &st) != 0) return ResultOfErrno(errno);
+    if (!S_ISDIR(st.st_mode)) return ResultOfErrno(ENOTDIR);
     return Make<FolderDropTarget>(paths[0], owner)->QueryInterface(riid, object);
   }
   std::optional<std::string> own = OwnList();

@@ -1,6 +1,8 @@
 #include "platform/win/shell/ShellDataObject.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/win/shell/ShellItems.h"
 #include "platform/win/shell/TransferBlocks.h"
@@ -124,6 +126,32 @@ std::optional<std::vector<std::string>> PathsOf(IDataObject* data) {
   }
   if (std::optional<std::string> block = ReadGlobalFormat(data, CF_HDROP)) return ReadDropFiles(block->data(), block->size());
   return std::nullopt;
+}
+
+ComPtr<IDataObject> ItemsAmong(IDataObject* data, const std::vector<std::string>& kept) {
+  const auto among = [&](const std::string& path) { return std::ranges::find(kept, path) != kept.end(); };
+  std::map<CLIPFORMAT, std::string> formats;
+  std::vector<std::string> paths;
+  if (std::optional<std::string> block = ReadGlobalFormat(data, IdListArrayFormat())) {
+    const auto lists = ReadIdListArray(block->data(), block->size());
+    if (!lists) return nullptr;
+    std::vector<std::string> children;
+    for (const std::string& list : *lists) {
+      std::optional<std::string> path = PathOfList(reinterpret_cast<PCIDLIST_ABSOLUTE>(list.data()));
+      if (!path) return nullptr;
+      if (!among(*path)) continue;
+      children.push_back(list);
+      paths.push_back(std::move(*path));
+    }
+    // Absolute lists are the children of the desktop, whose own list is the terminator alone.
+    formats[IdListArrayFormat()] = MakeIdListArray(std::string(2, '\0'), children);
+  } else {
+    const std::optional<std::vector<std::string>> all = PathsOf(data);
+    if (!all) return nullptr;
+    std::ranges::copy_if(*all, std::back_inserter(paths), among);
+  }
+  formats[CF_HDROP] = MakeDropFiles(paths);
+  return ComPtr<IDataObject>(new ShellDataObject(std::move(formats)));
 }
 
 }  // namespace win

@@ -5,7 +5,9 @@
 // "Preferred DropEffect"), which GetData then answers in place of its own; EnumFormatEtc
 // lists both kinds. Internal to the shell.
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/com/ComObject.h"
@@ -18,6 +20,8 @@ public:
   // `parent`: the folder's absolute list; `children`: the items' lists below it; `paths`:
   // the items' paths. Lists are bytes with their terminators.
   ShellDataObject(std::string parent, std::vector<std::string> children, std::vector<std::string> paths);
+  // The global-memory formats given, bytes as GetData is to answer them.
+  explicit ShellDataObject(std::map<CLIPFORMAT, std::string> formats) : formats_(std::move(formats)) {}
 
   HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override;
   HRESULT GetDataHere(FORMATETC* format, STGMEDIUM* medium) override;
@@ -46,5 +50,10 @@ HRESULT WriteGlobalFormat(IDataObject* data, CLIPFORMAT format, const std::strin
 // The paths a data object carries: those of its "Shell IDList Array" when it has one, else
 // those of its CF_HDROP; nothing when it has neither or its block does not hold together.
 std::optional<std::vector<std::string>> PathsOf(IDataObject* data);
+
+// A new object of the items of `data` whose paths (as PathsOf reads them) are among `kept`, in
+// the order `data` gives them: its item lists as they were (below the desktop) when it has
+// them, and their paths; nothing when `data` carries no paths that hold together.
+ComPtr<IDataObject> ItemsAmong(IDataObject* data, const std::vector<std::string>& kept);
 
 }  // namespace win
