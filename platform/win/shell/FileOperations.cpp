@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -201,9 +202,19 @@ int Run(SHFILEOPSTRUCTT<Char>* op) {
   }
 }
 
+// Memory running out part way is the operation's failure, told like any other: what was done
+// stays done, and nothing is thrown across the interface.
+template <typename Char>
+int RunCaught(SHFILEOPSTRUCTT<Char>* operation) try {
+  return Run(operation);
+} catch (const std::bad_alloc&) {
+  if (operation) operation->fAnyOperationsAborted = TRUE;
+  return int(ERROR_NOT_ENOUGH_MEMORY);
+}
+
 }  // namespace
 
-int SHFileOperationW(SHFILEOPSTRUCTW* operation) { return Run(operation); }
-int SHFileOperationA(SHFILEOPSTRUCTA* operation) { return Run(operation); }
+int SHFileOperationW(SHFILEOPSTRUCTW* operation) { return RunCaught(operation); }
+int SHFileOperationA(SHFILEOPSTRUCTA* operation) { return RunCaught(operation); }
 
 }  // namespace win

@@ -398,6 +398,48 @@ TEST_F(FileOperationsTest, MovesAcrossFileSystemsCopyThenRemove) {
   fs::remove_all(other);
 }
 
+// Memory running out part way through a copy or move of a folder ends the operation with its
+// error, as any other failure does: nothing escapes to the caller as an exception.
+TEST_F(FileOperationsTest, MemoryRunningOutEndsTheOperationWithItsError) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's reserved shadow memory leaves no address-space limit to lower";
+#else
+  ASSERT_TRUE(testing::MakeEmptyFiles(work + "/many", 2000));
+  const std::string answer = testing::InChild([&]() -> std::string {
+    std::string wrong;
+    int failed = 0, made = 0;
+    for (size_t margin = 0; margin <= size_t(64) << 20; margin = margin ? margin * 2 : 16 << 10) {
+      for (const UINT func : {UINT(FO_COPY), UINT(FO_MOVE)}) {
+        const std::string to = work + "/to" + std::to_string(made++);
+        fs::create_directory(to);
+        const std::u16string source = List({work + "/many"}), target = List({to});
+        SHFILEOPSTRUCTW op{};
+        op.wFunc = func;
+        op.pFrom = source.c_str();
+        op.pTo = target.c_str();
+        op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI;
+        int result = 0;
+        {
+          const testing::MemoryShortage shortage(margin);
+          result = SHFileOperationW(&op);
+        }
+        if (result == int(ERROR_NOT_ENOUGH_MEMORY)) {
+          ++failed;
+        } else if (result != 0) {
+          wrong += " " + std::to_string(margin >> 10) + " KB: error " + std::to_string(result) + ";";
+        } else if (func == FO_MOVE) {
+          return wrong + (failed ? "" : " memory never ran out;");
+        }
+        // What a move took away is put back for the next margin.
+        if (!Exists(work + "/many")) fs::rename(to + "/many", work + "/many");
+      }
+    }
+    return wrong + " never done;";
+  });
+  EXPECT_EQ(answer, "");
+#endif
+}
+
 TEST_F(FileOperationsTest, FoldersRenameTheirItemsButNeverOntoAnotherOne) {
   tree.File("home/work/a.txt", "a");
   tree.File("home/work/b.txt", "b");
