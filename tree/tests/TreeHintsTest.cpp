@@ -291,7 +291,9 @@ TEST_F(TreeHints, HandlersTheTooltipCallsMayRemoveItsNode) {
         session.PumpUntilIdle();
         EXPECT_GT(calls, 0) << "never fired";
         if (TVirtualTreeHintWindow* window = ShownTreeHint()) {
-          if (PVirtualNode node = window->HintData().CellNode) EXPECT_FALSE(TBaseVirtualTree::IsRemoved(node));
+          if (PVirtualNode node = window->HintData().CellNode) {
+            EXPECT_FALSE(TBaseVirtualTree::IsRemoved(node));
+          }
           InvalidateRect(window->Handle(), nullptr, FALSE);
           session.PumpUntilIdle();
         }
@@ -342,7 +344,9 @@ TEST_F(TreeHints, ADrawTreesHintHandlersMayRemoveItsNode) {
       session.PumpUntilIdle();
       EXPECT_GT(calls, 0) << "never fired";
       if (TVirtualTreeHintWindow* window = ShownTreeHint()) {
-        if (PVirtualNode node = window->HintData().CellNode) EXPECT_FALSE(TBaseVirtualTree::IsRemoved(node));
+        if (PVirtualNode node = window->HintData().CellNode) {
+          EXPECT_FALSE(TBaseVirtualTree::IsRemoved(node));
+        }
         InvalidateRect(window->Handle(), nullptr, FALSE);
         session.PumpUntilIdle();
       }
