@@ -427,7 +427,7 @@ TEST_F(Jpeg2000Codec, LibraryRecordsArePredictedFromTheHeaders) {
     const int64_t predicted = records->TileBytes(0);
     EXPECT_GE(predicted, c.leastMB << 20);
     EXPECT_EQ(records->MostTileBytes(), predicted);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their allocators hold more
     const int64_t measured = AreaDecodeGrowth(dir, stream);
     EXPECT_NEAR(double(measured), double(predicted), double(predicted) / 8 + double(3 << 20));
 #endif
