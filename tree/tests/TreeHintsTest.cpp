@@ -88,6 +88,16 @@ protected:
     auto* window = dynamic_cast<TVirtualTreeHintWindow*>(Application->HintWindow());
     return window && IsWindowVisible(window->Handle()) ? window : nullptr;
   }
+  // After handlers removed nodes: a hint still shown names no removed node and paints again.
+  void ExpectTheShownHintRepaintsWithoutRemovedNodes() {
+    if (TVirtualTreeHintWindow* window = ShownTreeHint()) {
+      if (PVirtualNode node = window->HintData().CellNode) {
+        EXPECT_FALSE(TBaseVirtualTree::IsRemoved(node));
+      }
+      InvalidateRect(window->Handle(), nullptr, FALSE);
+      session.PumpUntilIdle();
+    }
+  }
   static RECT WindowRect(TWinControl* Control) {
     RECT r;
     GetWindowRect(Control->Handle(), &r);
@@ -290,13 +300,7 @@ TEST_F(TreeHints, HandlersTheTooltipCallsMayRemoveItsNode) {
         RestAt(tree, 60, 27);
         session.PumpUntilIdle();
         EXPECT_GT(calls, 0) << "never fired";
-        if (TVirtualTreeHintWindow* window = ShownTreeHint()) {
-          if (PVirtualNode node = window->HintData().CellNode) {
-            EXPECT_FALSE(TBaseVirtualTree::IsRemoved(node));
-          }
-          InvalidateRect(window->Handle(), nullptr, FALSE);
-          session.PumpUntilIdle();
-        }
+        ExpectTheShownHintRepaintsWithoutRemovedNodes();
         armed = false;
         Application->CancelHint();
         delete tree;
@@ -343,13 +347,7 @@ TEST_F(TreeHints, ADrawTreesHintHandlersMayRemoveItsNode) {
       RestAt(tree, 40, 27);  // the first child
       session.PumpUntilIdle();
       EXPECT_GT(calls, 0) << "never fired";
-      if (TVirtualTreeHintWindow* window = ShownTreeHint()) {
-        if (PVirtualNode node = window->HintData().CellNode) {
-          EXPECT_FALSE(TBaseVirtualTree::IsRemoved(node));
-        }
-        InvalidateRect(window->Handle(), nullptr, FALSE);
-        session.PumpUntilIdle();
-      }
+      ExpectTheShownHintRepaintsWithoutRemovedNodes();
       Application->CancelHint();
       delete tree;
     }
