@@ -137,6 +137,17 @@ int64_t FilePosition(TImagingHandle handle) { return BufferOf(handle).Position()
 int64_t FileRead(TImagingHandle handle, void* buffer, int64_t count) { return BufferOf(handle).Read(buffer, count); }
 int64_t FileWrite(TImagingHandle handle, const void* buffer, int64_t count) { return BufferOf(handle).Write(buffer, count); }
 
+// A positioned read through a handle that has none: a move there, a read, and a move back.
+int64_t ReadThereAndBack(int64_t (*seek)(TImagingHandle, int64_t, int32_t), int64_t (*position)(TImagingHandle),
+                         int64_t (*read)(TImagingHandle, void*, int64_t), TImagingHandle handle, void* buffer,
+                         int64_t count, int64_t offset) {
+  const int64_t was = position(handle);
+  if (seek(handle, offset, SeekFromBeginning) != offset) return -EINVAL;
+  const int64_t n = read(handle, buffer, count);
+  seek(handle, was, SeekFromBeginning);
+  return n;
+}
+
 // Positioned reads of the descriptor until `count` bytes, its end or a failure.
 int64_t DescriptorReadAt(int descriptor, void* buffer, int64_t count, int64_t offset) {
   int64_t done = 0;
@@ -175,11 +186,7 @@ int64_t StreamReadAt(TImagingHandle handle, void* buffer, int64_t count, int64_t
   gui::TStream& stream = StreamOf(handle);
   if (typeid(stream) == typeid(gui::TFileStream) || typeid(stream) == typeid(gui::THandleStream))
     return DescriptorReadAt(static_cast<const gui::THandleStream&>(stream).Handle(), buffer, count, offset);
-  const int64_t position = stream.Position();
-  if (stream.Seek(offset, gui::soBeginning) != offset) return -EINVAL;
-  const int64_t n = stream.Read(buffer, count);
-  stream.Seek(position, gui::soBeginning);
-  return n;
+  return ReadThereAndBack(StreamSeek, StreamPosition, StreamRead, handle, buffer, count, offset);
 }
 
 // ---- Memory ------------------------------------------------------------------------------
@@ -248,11 +255,7 @@ void GetCurrentIO(TImagingIOTable& table) { table = CurrentIO; }
 
 int64_t ReadBytesAt(const TImagingIOTable& table, TImagingHandle handle, void* buffer, int64_t count, int64_t offset) {
   if (table.ReadAt) return table.ReadAt(handle, buffer, count, offset);
-  const int64_t position = table.CurrentPosition(handle);
-  if (table.SeekTo(handle, offset, SeekFromBeginning) != offset) return -EINVAL;
-  const int64_t n = table.ReadBytes(handle, buffer, count);
-  table.SeekTo(handle, position, SeekFromBeginning);
-  return n;
+  return ReadThereAndBack(table.SeekTo, table.CurrentPosition, table.ReadBytes, handle, buffer, count, offset);
 }
 
 int64_t SourceSize(const TImagingIOTable& table, TImagingHandle handle) {

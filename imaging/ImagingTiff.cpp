@@ -424,8 +424,7 @@ void RefuseManyScans(TIFF* tif) {
     TJpegScanCounter counter;
     while (left > 0 && !counter.Ended() && counter.Scans() <= gui::jpeg::MostScans) {
       const int64_t n = std::min(left, int64_t(block.size()));
-      if (client.IO.SeekTo(client.Handle, at, SeekFromBeginning) != at || client.IO.ReadBytes(client.Handle, block.data(), n) != n)
-        break;  // libtiff meets the same failure
+      if (ReadBytesAt(client.IO, client.Handle, block.data(), n, at) != n) break;  // libtiff meets the same failure
       counter.Feed(block.data(), size_t(n));
       at += n;
       left -= n;

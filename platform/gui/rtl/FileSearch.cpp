@@ -44,29 +44,14 @@ struct TSearchEntry {
 };
 
 // Reads the attributes of the entry the folder's listing gave; false when it vanished
-// meanwhile. One that is there but cannot be looked at (a failing disk, a lost mount) is kept
-// as the listing names it, without size or time: dropped, a folder's whole subtree would go
-// unsearched and unreported. The attribute bits are the platform's, which carry the same
-// values as the fa* constants.
+// meanwhile. One that cannot be looked at is kept as the listing names it: dropped, a folder's
+// whole subtree would go unsearched and unreported. The attribute bits are the platform's,
+// which carry the same values as the fa* constants.
 bool ReadEntry(int dir, const dirent& listed, TSearchEntry& entry) {
   win::FileEntryFacts facts;
-  if (win::ReadFileEntry(dir, listed.d_name, facts)) {
-    entry = {listed.d_name, int(facts.Attributes & ~win::FILE_ATTRIBUTE_NORMAL), facts.Size,
-             int64_t(facts.LastWrite.tv_sec)};
-    return true;
-  }
-  if (errno == ENOENT || errno == ENOTDIR) return false;
-  const std::string_view name = listed.d_name;
-  int attr;
-  switch (listed.d_type) {
-    case DT_DIR: attr = faDirectory; break;
-    case DT_LNK: attr = faSymLink | faArchive; break;
-    case DT_REG:
-    case DT_UNKNOWN: attr = faArchive; break;
-    default: attr = faSysFile;
-  }
-  if (name.starts_with('.') && name != "." && name != "..") attr |= faHidden;
-  entry = {std::string(name), attr, 0, 0};
+  if (!win::ReadListedEntry(dir, listed, facts)) return false;
+  entry = {listed.d_name, int(facts.Attributes & ~win::FILE_ATTRIBUTE_NORMAL), facts.Size,
+           int64_t(facts.LastWrite.tv_sec)};
   return true;
 }
 

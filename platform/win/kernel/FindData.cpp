@@ -1,5 +1,6 @@
 #include "platform/win/kernel/FindData.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,18 +53,10 @@ bool Fill(std::string_view path, Data& data, std::string_view& name) {
   return true;
 }
 
-}  // namespace
-
-bool ReadFileEntry(int dirFd, const char* name, FileEntryFacts& facts) {
-  struct statx sx;
-  if (!StatAt(dirFd, name, AT_SYMLINK_NOFOLLOW, sx)) return false;
-  DWORD attr = 0;
-  if (S_ISLNK(sx.stx_mode)) {
-    attr |= FILE_ATTRIBUTE_REPARSE_POINT;
-    struct statx target;
-    if (StatAt(dirFd, name, 0, target)) sx = target;  // a dangling link keeps its own
-  }
-  const unsigned mode = sx.stx_mode;
+// The bits the entry `name` has for its type: `mode` is its own, or its target's when it is a
+// `link` that leads somewhere.
+DWORD TypeAttributes(const char* name, unsigned mode, bool link) {
+  DWORD attr = link ? FILE_ATTRIBUTE_REPARSE_POINT : 0;
   if (S_ISDIR(mode))
     attr |= FILE_ATTRIBUTE_DIRECTORY;
   else if (S_ISREG(mode) || S_ISLNK(mode))
@@ -72,12 +65,38 @@ bool ReadFileEntry(int dirFd, const char* name, FileEntryFacts& facts) {
     attr |= FILE_ATTRIBUTE_SYSTEM;
   const std::string_view entry = LastComponent(name);
   if (entry.starts_with('.') && entry != "." && entry != "..") attr |= FILE_ATTRIBUTE_HIDDEN;
+  return attr;
+}
+
+}  // namespace
+
+bool ReadFileEntry(int dirFd, const char* name, FileEntryFacts& facts) {
+  struct statx sx;
+  if (!StatAt(dirFd, name, AT_SYMLINK_NOFOLLOW, sx)) return false;
+  const bool link = S_ISLNK(sx.stx_mode);
+  if (link) {
+    struct statx target;
+    if (StatAt(dirFd, name, 0, target)) sx = target;  // a dangling link keeps its own
+  }
+  const unsigned mode = sx.stx_mode;
+  DWORD attr = TypeAttributes(name, mode, link);
   if (ReadOnly(dirFd, name, mode)) attr |= FILE_ATTRIBUTE_READONLY;
   facts.Attributes = attr ? attr : FILE_ATTRIBUTE_NORMAL;
   facts.Size = S_ISREG(mode) ? int64_t(sx.stx_size) : 0;
   facts.LastWrite = ToTimespec(sx.stx_mtime);
   facts.LastAccess = ToTimespec(sx.stx_atime);
   facts.Creation = (sx.stx_mask & STATX_BTIME) ? ToTimespec(sx.stx_btime) : facts.LastWrite;
+  return true;
+}
+
+bool ReadListedEntry(int dirFd, const dirent& listed, FileEntryFacts& facts) {
+  if (ReadFileEntry(dirFd, listed.d_name, facts)) return true;
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  const bool link = listed.d_type == DT_LNK;
+  const unsigned mode = listed.d_type == DT_DIR                                                ? S_IFDIR
+                        : link || listed.d_type == DT_REG || listed.d_type == DT_UNKNOWN ? S_IFREG
+                                                                                         : S_IFIFO;
+  facts = {TypeAttributes(listed.d_name, mode, link)};
   return true;
 }
 

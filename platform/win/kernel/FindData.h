@@ -10,6 +10,8 @@
 //   FILE_ATTRIBUTE_NORMAL         only when none of the above applies
 // Sizes and times are those of a link's target (of the link itself when it dangles); the
 // creation time is the birth time where the file system keeps one, else the last write.
+#include <dirent.h>
+
 #include <cstdint>
 #include <ctime>
 #include <string_view>
@@ -65,6 +67,11 @@ struct FileEntryFacts {
 // Reads `name` in the folder `dirFd` (AT_FDCWD: `name` is a path); false when it is not
 // there (or vanished meanwhile).
 bool ReadFileEntry(int dirFd, const char* name, FileEntryFacts& facts);
+// The same for an entry its folder's listing gave. One that is there but cannot be looked at
+// (a failing disk, a lost mount) is kept with the bits its listed type gives it (a folder, a
+// link, a file when the listing did not say, else a special file), no size and no times; false
+// only when it is gone.
+bool ReadListedEntry(int dirFd, const dirent& listed, FileEntryFacts& facts);
 
 FILETIME FileTimeFromTimespec(const timespec& time);
 

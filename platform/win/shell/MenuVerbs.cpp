@@ -55,14 +55,17 @@ HRESULT Open(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info) {
   return hr;
 }
 
-HRESULT ToClipboard(const MenuItems& items, DWORD effect) {
-  if (!items.Data) return E_FAIL;
+// Marks the items as copied or cut, the effect a paste of them is to have.
+HRESULT MarkEffect(IDataObject* data, DWORD effect) {
   std::string value(4, '\0');
   std::memcpy(value.data(), &effect, 4);
+  return WriteGlobalFormat(data, PreferredDropEffectFormat(), value);
+}
+
+HRESULT ToClipboard(const MenuItems& items, DWORD effect) {
+  if (!items.Data) return E_FAIL;
   // Without the mark a cut would paste as a copy: refuse it rather than do that silently.
-  if (HRESULT hr = WriteGlobalFormat(items.Data.Get(), PreferredDropEffectFormat(), value);
-      FAILED(hr) && effect == DROPEFFECT_MOVE)
-    return hr;
+  if (HRESULT hr = MarkEffect(items.Data.Get(), effect); FAILED(hr) && effect == DROPEFFECT_MOVE) return hr;
   return OleSetClipboard(items.Data.Get());
 }
 
@@ -73,11 +76,8 @@ bool NoUi(const CMINVOKECOMMANDINFOEX& info) { return info.fMask & CMIC_MASK_FLA
 void KeepUnmoved(IDataObject* data, size_t cut, const std::vector<std::string>& unmoved) {
   if (unmoved.size() == cut) return;
   ComPtr<IDataObject> rest = unmoved.empty() ? nullptr : ItemsAmong(data, unmoved);
-  std::string mark(4, '\0');
-  const DWORD move = DROPEFFECT_MOVE;
-  std::memcpy(mark.data(), &move, 4);
   // Without its mark the rest would paste as a copy: rather nothing than that.
-  if (rest && FAILED(WriteGlobalFormat(rest.Get(), PreferredDropEffectFormat(), mark))) rest = nullptr;
+  if (rest && FAILED(MarkEffect(rest.Get(), DROPEFFECT_MOVE))) rest = nullptr;
   OleSetClipboard(rest.Get());
 }
 
