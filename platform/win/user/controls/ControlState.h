@@ -7,6 +7,8 @@
 // where detail shares them with its painting, carry its name (TrackStyle, kTabInput), so that
 // sources compiled as one unit keep their State, Paint and message tables apart.
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Window.h"
@@ -16,6 +18,15 @@ namespace win::detail {
 
 // The window's style bits (GWL_STYLE), which the controls consult for their options.
 inline DWORD ControlStyle(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
+
+// The index of the entry (an item, a tab, a button) its `serial` names, -1 when it went: what a
+// parent's answer to a notification may have moved or deleted is found again by it.
+template <class Entries>
+int IndexOfSerial(const Entries& entries, uint64_t serial) {
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].serial == serial) return int(i);
+  return -1;
+}
 
 template <class State>
 State* ControlState(HWND hwnd) {

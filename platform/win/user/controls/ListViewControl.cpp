@@ -206,12 +206,6 @@ LRESULT Notify(HWND hwnd, void* nm, UINT code) {
   return parent ? SendMessageW(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(nm)) : 0;
 }
 
-int IndexOf(const ListView& lv, uint64_t serial) {
-  for (size_t i = 0; i < lv.items.size(); ++i)
-    if (lv.items[i].serial == serial) return int(i);
-  return -1;
-}
-
 // Changes the state bits of one item, asking first (LVN_ITEMCHANGING may refuse) and
 // reporting after. False when the parent destroyed the list view in answer.
 bool ChangeState(HWND hwnd, int index, UINT state, UINT mask) {
@@ -230,7 +224,7 @@ bool ChangeState(HWND hwnd, int index, UINT state, UINT mask) {
   if (Notify(hwnd, &nm, LVN_ITEMCHANGING) || !IsWindow(hwnd)) return IsWindow(hwnd);
   // The parent may have deleted or inserted items meanwhile: the change goes to the item it
   // was asked for, wherever that is now, or nowhere.
-  index = IndexOf(lv, serial);
+  index = IndexOfSerial(lv.items, serial);
   if (index < 0) return true;
   Item& item = lv.items[size_t(index)];
   nm.iItem = index;
@@ -266,7 +260,7 @@ bool SelectOnly(HWND hwnd, int index) {
   if (Valid(lv, index)) {
     const uint64_t serial = lv.items[size_t(index)].serial;
     if (!ChangeState(hwnd, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED)) return false;
-    if ((index = IndexOf(lv, serial)) >= 0) EnsureVisible(hwnd, index);
+    if ((index = IndexOfSerial(lv.items, serial)) >= 0) EnsureVisible(hwnd, index);
   }
   return true;
 }
@@ -380,7 +374,7 @@ void DeleteItem(HWND hwnd, int index) {
   const uint64_t serial = lv.items[size_t(index)].serial;
   NotifyDeleteItem(hwnd, index);
   if (!IsWindow(hwnd)) return;
-  index = IndexOf(lv, serial);
+  index = IndexOfSerial(lv.items, serial);
   if (index < 0) return;
   // An item deleted where it was just inserted: the rows below it never moved.
   const bool unmoved = lv.unmovedInsert == index;
@@ -411,7 +405,7 @@ void DeleteAll(HWND hwnd) {
     if (!lv.items[i].going) going.emplace_back(lv.items[i].serial, int(i));
   for (auto g = going.rbegin(); g != going.rend(); ++g) {
     const int i = Valid(lv, g->second) && lv.items[size_t(g->second)].serial == g->first ? g->second
-                                                                                         : IndexOf(lv, g->first);
+                                                                                         : IndexOfSerial(lv.items, g->first);
     if (i < 0) continue;
     lv.items[size_t(i)].going = true;
     if (!quiet) NotifyDeleteItem(hwnd, i);

@@ -218,9 +218,9 @@ void UserSelect(HWND hwnd, TabControl& tc, int index) {
   const uint64_t serial = tc.tabs[size_t(index)].serial;
   if (SendNotify(hwnd, TCN_SELCHANGING) || !IsWindow(hwnd)) return;
   // The parent may have deleted or inserted tabs: the one asked for, wherever it is now.
-  const auto at = std::find_if(tc.tabs.begin(), tc.tabs.end(), [serial](const Tab& t) { return t.serial == serial; });
-  if (at == tc.tabs.end() || at - tc.tabs.begin() == tc.sel) return;
-  SetSel(hwnd, tc, at - tc.tabs.begin());
+  const int at = IndexOfSerial(tc.tabs, serial);
+  if (at < 0 || at == tc.sel) return;
+  SetSel(hwnd, tc, at);
   if (IsWindow(hwnd)) SendNotify(hwnd, TCN_SELCHANGE);
 }
 

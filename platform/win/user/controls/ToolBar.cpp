@@ -109,11 +109,6 @@ ToolButton* ByCommand(ToolBar& tb, WPARAM id) {
   return i < 0 ? nullptr : &tb.buttons[size_t(i)];
 }
 bool Valid(const ToolBar& tb, intptr_t index) { return index >= 0 && index < intptr_t(tb.buttons.size()); }
-int IndexOfSerial(const ToolBar& tb, uint64_t serial) {
-  for (size_t i = 0; i < tb.buttons.size(); ++i)
-    if (tb.buttons[i].serial == serial) return int(i);
-  return -1;
-}
 
 void Changed(HWND hwnd) {
   LayOutToolBar(hwnd);
@@ -206,7 +201,7 @@ void DropDown(HWND hwnd, ToolBar& tb, int index) {
   InvalidateRect(hwnd, nullptr, FALSE);
   UpdateWindow(hwnd);
   if (!IsWindow(hwnd)) return;  // the paint asked the parent, which may destroy the bar
-  if ((index = IndexOfSerial(tb, serial)) >= 0) {
+  if ((index = IndexOfSerial(tb.buttons, serial)) >= 0) {
     const ToolButton& b = tb.buttons[size_t(index)];
     NMTOOLBARA nm{};
     nm.iItem = b.b.idCommand;
@@ -215,7 +210,7 @@ void DropDown(HWND hwnd, ToolBar& tb, int index) {
     SendNotify(hwnd, TBN_DROPDOWN, &nm);
     if (!IsWindow(hwnd)) return;
   }
-  if ((index = IndexOfSerial(tb, serial)) >= 0) tb.buttons[size_t(index)].b.fsState &= BYTE(~TBSTATE_PRESSED);
+  if ((index = IndexOfSerial(tb.buttons, serial)) >= 0) tb.buttons[size_t(index)].b.fsState &= BYTE(~TBSTATE_PRESSED);
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -240,7 +235,7 @@ LRESULT OnMouseMove(HWND hwnd, ToolBar& tb, WPARAM, LPARAM lParam) {
   const int i = ButtonAt(hwnd, tb, ClientPoint(lParam));
   if (tb.pressed) {
     // A button deleted while held down leaves the press to its release.
-    const int pressed = IndexOfSerial(tb, tb.pressed);
+    const int pressed = IndexOfSerial(tb.buttons, tb.pressed);
     if (pressed < 0) return 0;
     BYTE& state = tb.buttons[size_t(pressed)].b.fsState;
     const BYTE was = state;
@@ -263,7 +258,7 @@ LRESULT OnButtonUp(HWND hwnd, ToolBar& tb, WPARAM, LPARAM lParam) {
   if (!pressed) return 0;
   if (GetCapture() == hwnd) ReleaseCapture();
   if (!IsWindow(hwnd)) return 0;
-  const int i = IndexOfSerial(tb, pressed);
+  const int i = IndexOfSerial(tb.buttons, pressed);
   if (i < 0) return 0;
   ToolButton& b = tb.buttons[size_t(i)];
   b.b.fsState &= BYTE(~TBSTATE_PRESSED);
@@ -279,7 +274,7 @@ LRESULT OnButtonUp(HWND hwnd, ToolBar& tb, WPARAM, LPARAM lParam) {
 
 LRESULT OnCaptureChanged(HWND hwnd, ToolBar& tb, WPARAM, LPARAM) {
   if (tb.pressed && GetCapture() != hwnd) {
-    if (const int i = IndexOfSerial(tb, std::exchange(tb.pressed, 0)); i >= 0)
+    if (const int i = IndexOfSerial(tb.buttons, std::exchange(tb.pressed, 0)); i >= 0)
       tb.buttons[size_t(i)].b.fsState &= BYTE(~TBSTATE_PRESSED);
     InvalidateRect(hwnd, nullptr, FALSE);
   }
