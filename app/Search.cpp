@@ -14,10 +14,25 @@
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/rtl/FileSearch.h"
 #include "platform/gui/rtl/FileNames.h"
+#include "platform/gui/rtl/Files.h"
+#include "platform/gui/forms/Dialogs.h"
 
 namespace app {
 
 using namespace gui;
+
+namespace {
+
+// What the user is told when folders could not be read: how many, and the first one's name
+// and reason. The status line's texts speak only of what was read.
+std::string UnreadFoldersMessage(const std::vector<TSimilarForm::TUnlistedFolder>& Folders) {
+  const TSimilarForm::TUnlistedFolder& first = Folders.front();
+  const std::string named = first.Path + ": " + SysErrorMessage(first.Error);
+  if (Folders.size() == 1) return "1 folder could not be read and was not searched: " + named;
+  return std::to_string(Folders.size()) + " folders could not be read and were not searched; the first: " + named;
+}
+
+}  // namespace
 
 class TSimilarForm::TSearch {
 public:
@@ -132,6 +147,7 @@ void TSimilarForm::BitBtn2Click(TObject*) {
   Panel2->SetCaption(ListView1->Items()->Count() > 0 ? "Find Complete" : "No Duplicate Image in this Directory");
   FSearching = false;
   BreakRequested = 0;
+  if (!FUnlistedFolders.empty() && !failure && !FCloseRequested) ShowMessage(UnreadFoldersMessage(FUnlistedFolders));
   // The state is used no more: a close refused during the search can now free it.
   if (std::exchange(FCloseRequested, false)) Close();
   if (failure) std::rethrow_exception(failure);

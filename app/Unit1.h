@@ -83,7 +83,8 @@ public:
   bool Searching() const { return FSearching; }
 
   // A folder the last search could not list, and the system's errno that said why. It added
-  // nothing to the search; the window's texts do not tell it from a folder without pictures.
+  // nothing to the search; a message box at the search's end tells the user how many there
+  // were and names the first.
   struct TUnlistedFolder {
     std::string Path;
     int Error = 0;

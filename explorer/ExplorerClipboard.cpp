@@ -2,6 +2,13 @@
 // items), not through the tree's own clipboard formats; the nodes carry the cut or copy mark.
 #include "explorer/ExplorerTree.h"
 
+#include <algorithm>
+
+#include "platform/win/com/DragDrop.h"
+#include "platform/win/com/OleClipboard.h"
+#include "platform/win/kernel/PathText.h"
+#include "platform/win/shell/ShellDataObject.h"
+
 namespace vet {
 using vt::PVirtualNode;
 
@@ -47,6 +54,25 @@ void TCustomVirtualExplorerTree::MarkClipboardNodes(vt::TVirtualTreeState Pendin
   DoStateChange({Pending});
   MarkCutCopyNodes();
   Invalidate();
+}
+
+void TCustomVirtualExplorerTree::CancelCut() {
+  if (TreeStates().Contains(vt::tsCutPending)) {
+    // The cut these marks show is taken off the clipboard with them, so no later paste moves
+    // what no longer shows as cut; a clipboard that holds anything else is left alone.
+    std::vector<std::string> marked;
+    for (PVirtualNode node = GetFirstNodeNoInit(); node; node = GetNextNodeNoInit(node))
+      if (node->Flags.Contains(vt::nfCutCopyMarked))
+        if (shell::TNamespace* ns = NodeNamespace(node)) marked.push_back(win::WidePathToPosix(ns->DisplayNameForParsing()));
+    win::ComPtr<win::IDataObject> data;
+    win::OleGetClipboard(data.GetAddressOf());
+    const auto paths = data ? win::PathsOf(data.Get()) : std::nullopt;
+    const auto effect = data ? win::ReadGlobalFormat(data.Get(), win::PreferredDropEffectFormat()) : std::nullopt;
+    const bool cut = effect && effect->size() >= 1 && (uint8_t((*effect)[0]) & win::DROPEFFECT_MOVE);
+    const auto isMarked = [&](const std::string& path) { return std::ranges::find(marked, path) != marked.end(); };
+    if (cut && paths && !paths->empty() && std::ranges::all_of(*paths, isMarked)) win::OleSetClipboard(nullptr);
+  }
+  CancelCutCopyMarks();
 }
 
 void TCustomVirtualExplorerTree::MarkCopiedNodes() { MarkClipboardNodes(vt::tsCopyPending); }

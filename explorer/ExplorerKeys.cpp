@@ -20,7 +20,7 @@ bool TCustomVirtualExplorerTree::DoKeyAction(win::WORD& CharCode, TShiftState& S
   };
   switch (CharCode) {
     case win::VK_ESCAPE:
-      CancelCutCopyMarks();
+      CancelCut();
       Invalidate();
       return true;
     case win::VK_SPACE:

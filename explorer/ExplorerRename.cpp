@@ -34,6 +34,9 @@ void TCustomVirtualExplorerTree::DoNewText(PVirtualNode Node, TColumnIndex Colum
                                      ? Column >= FShellColumnCount
                                      : column && column->ColumnDetails() == cdCustom;
   if (applicationColumn) return inherited::DoNewText(Node, Column, Text);
+  // An edit ended with the name as shown changes nothing: a name that is not UTF-8 is shown
+  // with U+FFFD and would lose its bytes.
+  if (Text == GetCellText(Node, Column)) return;
   shell::TNamespace* ns = NodeNamespace(Node);
   if (!ns) return;
   TRootNodeStorage* storage = GetRootNodeStorage();

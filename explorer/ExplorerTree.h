@@ -315,6 +315,8 @@ public:
   // Only with toMarkCutAndCopy: the selection alone carries the copy (cut) mark.
   void MarkCopiedNodes();
   void MarkCutNodes();
+  // Escape: the marks go, and a cut still on the clipboard with them (no paste moves it then).
+  void CancelCut();
 
   // The base tree's node streams do not apply: tree state travels through the view manager.
   void LoadFromStream(gui::TStream& Stream) override;

@@ -96,12 +96,24 @@ protected:
 
 private:
   void Validate(const TValidationRequest& Request) {
+    // Every way out lets the tree go and wakes its waiter, so no GUI thread waits for a worker
+    // that is gone with the tree still in hand.
+    const struct LetGo {
+      TWorkerThread* Self;
+      ~LetGo() {
+        {
+          win::MutexLock guard(Self->FLock);
+          Self->FCurrent = nullptr;
+        }
+        win::SetEvent(Self->FLeft);
+      }
+    } letGo{this};
     TBaseVirtualTree* tree = Request.Tree;
     TVirtualTreeStates result;
-    ChangeTreeStates(Request, {tsValidating}, {tsUseCache});
-    // A build that fails (memory running out) leaves no cache: the tree is let go all the
-    // same, still needing validation, so no GUI thread waits for a worker that is gone.
+    // A build or a state change that fails (memory running out) leaves no cache: the tree
+    // still needs validation and is validated again when next scheduled.
     try {
+      ChangeTreeStates(Request, {tsValidating}, {tsUseCache});
       if (void (*fault)() = ValidationFault.load()) fault();
       if (!tree->FStopValidation &&
           tree->BuildPositionCache(Request.ChildrenAbove, Request.ShowFiltered, Request.VisibleCount) &&
@@ -112,16 +124,16 @@ private:
     }
     TVirtualTreeStates leave{tsStopValidation, tsValidating};
     if (result.Contains(tsUseCache)) leave.Include(tsValidationNeeded);
-    ChangeTreeStates(Request, result, leave);
-    {
-      win::MutexLock guard(FLock);
-      FCurrent = nullptr;
+    try {
+      ChangeTreeStates(Request, result, leave);
+    } catch (...) {
+      // Unsent, the tree keeps needing validation: nothing is taken for built.
     }
-    win::SetEvent(FLeft);
   }
 
   // States change on the GUI thread: the message waits until that thread serves it.
   static void ChangeTreeStates(const TValidationRequest& Request, TVirtualTreeStates Enter, TVirtualTreeStates Leave) {
+    if (void (*fault)() = ValidationFault.load()) fault();
     if (Request.Window)
       win::SendMessage(Request.Window, WM_CHANGESTATE, EncodeWorkerStates(Enter), win::LPARAM(EncodeWorkerStates(Leave)));
   }

@@ -17,8 +17,8 @@ void ReleaseWorkerThread(TBaseVirtualTree* Tree);
 // The number of references the worker has, and whether its thread exists.
 int WorkerThreadReferences();
 bool WorkerThreadRunning();
-// Tests make the worker's builds fail: `Fault` (nullptr: none) runs on the worker before each
-// build and may throw. Nothing is set outside tests.
+// Tests make the worker fail: `Fault` (nullptr: none) runs on the worker before each build and
+// each state change it sends, and may throw or take memory away. Nothing is set outside tests.
 void SetValidationFault(void (*Fault)());
 
 // A tree's request for validation, with what the worker needs resolved on the GUI thread.

@@ -1,10 +1,12 @@
 // Searches over folders whose listing fails, at once or after some entries: such a folder
-// adds nothing to the results or the count, is named by finder_probe on stderr, and once the
-// failure is gone the same search finds what a clean one does.
+// adds nothing to the results or the count, the window tells the user how many folders it
+// could not read and names the first, finder_probe names each on stderr, and once the failure
+// is gone the same search finds what a clean one does.
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <sstream>
 
@@ -67,6 +69,13 @@ protected:
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
+  // The message box that ends a search that could not read Count folders, the first Folder.
+  static std::string Told(size_t Count, const std::string& Folder, int Error) {
+    const std::string named = Folder + ": " + std::strerror(Error);
+    if (Count == 1) return "1 folder could not be read and was not searched: " + named;
+    return std::to_string(Count) + " folders could not be read and were not searched; the first: " + named;
+  }
+
   const std::string clean = dir / "pics/a.bmp\n" + dir / "pics/c.bmp\n" + dir / "pics/sub/d.bmp\n" +
                             "Find Complete\n5 images be compared\n";
 };
@@ -77,7 +86,7 @@ constexpr TFailureCase kFailures[] = {
     {"pics", EIO, 3},     {"pics", ESTALE, 0},     {"pics", ENOSPC, 5},
 };
 
-TEST_F(UnlistedFolderTest, AFolderThatFailsToListAddsNothingAndIsNoted) {
+TEST_F(UnlistedFolderTest, AFolderThatFailsToListAddsNothingAndTheUserIsTold) {
   driver->OpenReference(dir / "reference.bmp");
   driver->SelectFolder(dir / "pics");
   driver->SetSubfolders(true);
@@ -89,7 +98,10 @@ TEST_F(UnlistedFolderTest, AFolderThatFailsToListAddsNothingAndIsNoted) {
     const std::string folder = dir / c.Folder;
     {
       const TFailingListing failing(folder, c.Error, c.After);
+      const size_t told = driver->Messages().size();
       const std::string shown = Search();
+      EXPECT_EQ(driver->Messages().size(), told + 1);
+      EXPECT_EQ(driver->Messages().back(), Told(1, folder, c.Error));
       if (std::string(c.Folder) == "pics")
         EXPECT_EQ(shown, "No Duplicate Image in this Directory\n\n");
       else
@@ -100,7 +112,7 @@ TEST_F(UnlistedFolderTest, AFolderThatFailsToListAddsNothingAndIsNoted) {
     EXPECT_EQ(Search(), clean);
     EXPECT_TRUE(form->UnlistedFolders().empty());
   }
-  EXPECT_TRUE(driver->Messages().empty());
+  EXPECT_EQ(driver->Messages().size(), std::size(kFailures));
 }
 
 // An entry the listing gives that cannot be looked at (a failing disk, a lost mount) but is
@@ -159,8 +171,31 @@ TEST_F(UnlistedFolderTest, AFolderReplacedWhileTheSearchRunsIsNotedNotCounted) {
     EXPECT_EQ(Search(), clean);
     EXPECT_TRUE(changed);
     EXPECT_EQ(form->UnlistedFolders(), (std::vector<TSimilarForm::TUnlistedFolder>{{later, c.Error}}));
+    EXPECT_EQ(driver->Messages().back(), Told(1, later, c.Error));
     ExpectIdle();
   }
+  // With another folder that cannot be listed at all, the user hears of both, the first named.
+  std::filesystem::create_directory(later);
+  WritePicture(later + "/f.bmp", Pattern());
+  const std::string unreadable = dir / "pics/sub3";
+  std::filesystem::create_directory(unreadable);
+  WritePicture(unreadable + "/g.bmp", Pattern());
+  bool changed = false;
+  WhileSearching([&](const std::string& Comparing, const std::string&) {
+    if (changed || Comparing.find("/sub/") == std::string::npos) return;
+    std::filesystem::remove_all(later);
+    changed = true;
+  });
+  {
+    const TFailingListing failing(unreadable, EIO, 0);
+    EXPECT_EQ(Search(), clean);
+  }
+  const auto& unread = form->UnlistedFolders();
+  ASSERT_EQ(unread.size(), 2u);
+  std::vector<TSimilarForm::TUnlistedFolder> sorted(unread.begin(), unread.end());
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.Path < b.Path; });
+  EXPECT_EQ(sorted, (std::vector<TSimilarForm::TUnlistedFolder>{{later, ENOENT}, {unreadable, EIO}}));
+  EXPECT_EQ(driver->Messages().back(), Told(2, unread.front().Path, unread.front().Error));
   gui::Application->OnMessage = nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include "explorer/tests/RefreshKit.h"
 #include "platform/display/Headless.h"
+#include "platform/win/tests/TempTree.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/MessageBox.h"
@@ -107,6 +108,26 @@ TEST_F(ExplorerRename, RenamingInPlaceRenamesOnDiskAndTheStoredCheckStatesFollow
   EXPECT_EQ(Check(tree, "zz"), vt::csCheckedNormal);
   EXPECT_EQ(Check(tree, "c"), vt::csCheckedNormal);
   EXPECT_EQ(Check(tree, "y/a1"), vt::csCheckedNormal);
+}
+
+// F2 then Enter with the name left as shown renames nothing: a folder whose name is not UTF-8
+// (shown with U+FFFD) keeps its bytes, and nothing is told.
+TEST_F(ExplorerRename, AnEditEndedWithTheNameAsShownChangesNothing) {
+  TRefreshTree* tree = ATree();
+  fs::create_directory(Tree / "root/b\xff" "c");
+  tree->RefreshNode(At(tree, ""), true);
+  int boxes = 0;
+  win::SetDialogResponder([&](win::HWND, const win::DialogInfo& Info) -> std::optional<intptr_t> {
+    ++boxes;
+    return Info.Choices.front().Result;
+  });
+  const auto before = win::testing::Snapshot(Tree / "root");
+  Rename(tree, "b\xef\xbf\xbd" "c", u"");
+  Rename(tree, "b", u"b");
+  EXPECT_FALSE(tree->IsEditingNode());
+  EXPECT_EQ(boxes, 0);
+  EXPECT_EQ(win::testing::Snapshot(Tree / "root"), before);
+  EXPECT_EQ(ChildrenAt(tree, ""), (Names{"a+", "b", "b\xef\xbf\xbd" "c", "c"}));
 }
 
 TEST_F(ExplorerRename, ANameTheShellRefusesBeepsAndOpensTheEditorAgain) {

@@ -22,6 +22,7 @@
 #include "platform/win/kernel/ListingFaults.h"
 #include "platform/win/shell/FileOperations.h"
 #include "platform/win/shell/ShellDataObject.h"
+#include "platform/win/tests/TempTree.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Input.h"
 #include "shell/PIDLManager.h"
@@ -110,6 +111,16 @@ protected:
   static std::vector<Since> GoneOrAFile(const std::string& Path) {
     return {{"gone", [=] { fs::remove(Path); }, ENOENT},
             {"a file now", [=] { fs::remove(Path), std::ofstream(Path) << "now a file"; }, ENOTDIR}};
+  }
+
+  // The keys pressed together on the tree, as the user does.
+  void Press(TCustomVirtualExplorerTree* T, win::UINT Modifier, win::UINT Vk) {
+    T->SetFocus();
+    session.PumpUntilIdle();
+    if (Modifier) session.KeyDown(Modifier);
+    session.Key(Vk);
+    if (Modifier) session.KeyUp(Modifier);
+    session.PumpUntilIdle();
   }
 
   std::vector<std::string> said;
@@ -325,6 +336,56 @@ TEST_F(FailingChange, ACutPastedPartWayLeavesWhatStayedOnTheClipboard) {
     EXPECT_EQ(OnDisk("r/dest"), (Names{"s1", "s1/f.txt", "s2", "s2/h.txt", "s2/sub", "s2/sub/g.txt"}));
     DeleteTrees();
   }
+}
+
+// Ctrl+C on a folder, then Ctrl+V onto a link node inside it that leads back to it: refused as
+// a folder going into itself, with the reason, and nothing written anywhere.
+TEST_F(FailingChange, APasteOntoALinkBackIntoTheSourceIsRefused) {
+  const std::string r = Tree / "r";
+  TRefreshTree* tree = MakeTree();
+  fs::create_directory_symlink(r + "/x", r + "/x/s2/back");
+  fs::create_directory_symlink(r + "/x/s2", r + "/dest/into");
+  for (const char* folder : {"x/s2", "dest"}) {
+    Open(tree, folder);
+    tree->RefreshNode(At(tree, folder), true);
+  }
+  const auto before = win::testing::Snapshot(r);
+  for (const char* onto : {"x/s2/back", "dest/into"}) {
+    SCOPED_TRACE(onto);
+    ASSERT_NE(At(tree, onto), nullptr);
+    said.clear();
+    Select(tree, {"x"});
+    Press(tree, win::VK_CONTROL, 'C');
+    Select(tree, {onto});
+    Press(tree, win::VK_CONTROL, 'V');
+    EXPECT_EQ(said, Names{"Error Copying File or Folder: Cannot copy x: " +
+                          win::WidePathToPosix(win::FileErrorText(win::DE_DESTSUBTREE))});
+    EXPECT_EQ(win::testing::Snapshot(r), before);
+  }
+}
+
+// Escape after Ctrl+X cancels the cut: the mark goes, and Ctrl+V then moves nothing.
+TEST_F(FailingChange, EscapeAfterACutCancelsIt) {
+  const std::string r = Tree / "r";
+  TRefreshTree* tree = MakeTree();
+  const auto before = win::testing::Snapshot(r);
+  Select(tree, {"x/s1"});
+  Press(tree, win::VK_CONTROL, 'X');
+  ASSERT_TRUE(At(tree, "x/s1")->Flags.Contains(vt::nfCutCopyMarked));
+  Press(tree, 0, win::VK_ESCAPE);
+  EXPECT_FALSE(At(tree, "x/s1")->Flags.Contains(vt::nfCutCopyMarked));
+  Select(tree, {"dest"});
+  Press(tree, win::VK_CONTROL, 'V');
+  EXPECT_EQ(win::testing::Snapshot(r), before);
+  EXPECT_EQ(said, Names{});
+  // A copy is still pasted after Escape: only a cut is taken back.
+  Select(tree, {"x/s1"});
+  Press(tree, win::VK_CONTROL, 'C');
+  Press(tree, 0, win::VK_ESCAPE);
+  Select(tree, {"dest"});
+  Press(tree, win::VK_CONTROL, 'V');
+  EXPECT_EQ(OnDisk("r/dest"), (Names{"s1", "s1/f.txt"}));
+  EXPECT_EQ(OnDisk("r/x"), (Names{"s1", "s1/f.txt", "s2", "s2/h.txt", "s2/sub", "s2/sub/g.txt"}));
 }
 
 }  // namespace

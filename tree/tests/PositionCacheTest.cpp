@@ -1,9 +1,12 @@
 // The position cache and the worker thread that builds it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <new>
 #include <random>
+#include <string>
 
+#include "platform/win/tests/ShellTestSupport.h"
 #include "platform/win/user/Messaging.h"
 #include "tree/WorkerThread.h"
 #include "tree/tests/NodeTestTree.h"
@@ -199,6 +202,40 @@ TEST_F(PositionCache, AFailingBuildLetsTheTreeGo) {
   WaitForValidation(tree);
   EXPECT_EQ(tree->TreeStates() * kCacheStates, TVirtualTreeStates{tsUseCache});
   EXPECT_EQ(tree->FindInPositionCacheByNode(NodeAt(tree, {2000}), top), NodeAt(tree, {2000}));
+}
+
+// The worker's own state changes failing as memory runs out (the address space lowered on the
+// worker just before its first send, in a child process): the wait ends, no cache is taken for
+// built, and once memory is back the tree builds its cache whole.
+TEST_F(PositionCache, AStateChangeThatFailsForMemoryLetsTheTreeGo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's reserved shadow memory leaves no address-space limit to lower";
+#else
+  const std::string answer = win::testing::InChild([&]() -> std::string {
+    static std::atomic<win::testing::MemoryShortage*> shortage{nullptr};
+    static std::atomic<int> sends{0};
+    auto* tree = MakeTree<TNodeTree>();
+    SetValidationFault([] {
+      if (sends++ == 0) shortage = new win::testing::MemoryShortage(0);
+    });
+    tree->SetRootNodeCount(3000);
+    WaitForValidation(tree);
+    SetValidationFault(nullptr);
+    delete shortage.exchange(nullptr);
+    std::string wrong;
+    if (sends == 0) wrong += " the worker never ran;";
+    if (WorkerKnows(tree)) wrong += " the worker still holds the tree;";
+    if (tree->TreeStates().Contains(tsUseCache)) wrong += " a cache taken for built;";
+    tree->SetRootNodeCount(3001);
+    WaitForValidation(tree);
+    uint32_t top = 0;
+    if (!tree->TreeStates().Contains(tsUseCache)) wrong += " no cache once memory was back;";
+    if (tree->FindInPositionCacheByNode(NodeAt(tree, {3000}), top) != NodeAt(tree, {3000}))
+      wrong += " the cache misses the last node;";
+    return wrong;
+  }, 30);
+  EXPECT_EQ(answer, "");
+#endif
 }
 
 TEST_F(PositionCache, TheLastTreeEndsTheWorkerAndTheNextStartsOne) {

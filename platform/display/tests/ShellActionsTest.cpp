@@ -152,7 +152,7 @@ TEST_F(ShellActionsTest, DeleteAsksAndMovesToTheTrash) {
   };
   menuShot = "shell-item-menu.png";
   ASSERT_EQ(Choose(MenuOf(work, {"a.txt"}).Get(), "delete"), S_OK);
-  EXPECT_EQ(asked, (std::vector<std::string>{"MessageBox: Move this item to the trash?"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"MessageBox: Move \"a.txt\" to the trash?"}));
   EXPECT_FALSE(fs::exists(work + "/a.txt"));
   std::ifstream record(tree / "data/Trash/info/a.txt.trashinfo");
   std::string line;

@@ -12,6 +12,8 @@ struct Faults {
   std::mutex lock;
   std::map<std::pair<std::string, ListingStep>, int> set;
   std::atomic<bool> any{false};
+  std::function<void(const std::string&)> beforeOpen;
+  std::atomic<bool> anyAction{false};
 };
 
 Faults& TheFaults() {
@@ -43,6 +45,8 @@ void ClearListingFaults() {
   std::lock_guard guard(faults.lock);
   faults.set.clear();
   faults.any = false;
+  faults.beforeOpen = nullptr;
+  faults.anyAction = false;
 }
 
 int ListingFault(ListingStep step, std::string_view folder) {
@@ -51,6 +55,24 @@ int ListingFault(ListingStep step, std::string_view folder) {
   std::lock_guard guard(faults.lock);
   const auto it = faults.set.find(std::pair{std::string(Trimmed(folder)), step});
   return it == faults.set.end() ? 0 : it->second;
+}
+
+void SetBeforeListingOpen(std::function<void(const std::string&)> action) {
+  Faults& faults = TheFaults();
+  std::lock_guard guard(faults.lock);
+  faults.anyAction = bool(action);
+  faults.beforeOpen = std::move(action);
+}
+
+void BeforeListingOpen(const std::string& folder) {
+  Faults& faults = TheFaults();
+  if (!faults.anyAction) return;
+  std::function<void(const std::string&)> action;
+  {
+    std::lock_guard guard(faults.lock);
+    action = faults.beforeOpen;
+  }
+  if (action) action(folder);
 }
 
 }  // namespace win::detail

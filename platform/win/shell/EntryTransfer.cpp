@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -36,93 +38,250 @@ std::string Reduced(const std::string& path) {
   return out.empty() ? "/" : out;
 }
 
+bool SameObject(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The path with every link resolved; empty (errno set) when it cannot be.
+std::string Resolved(const std::string& path) {
+  const std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+  return real ? std::string(real.get()) : std::string();
+}
+
+// Whether the folder at `folder` (links followed) is the object `entry` or lies below it:
+// each folder from it up to "/" is compared with the entry by device and inode.
+bool LiesWithin(const std::string& folder, const struct stat& entry) {
+  std::string at = Resolved(folder);
+  if (at.empty()) return false;
+  for (;;) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) == 0 && SameObject(st, entry)) return true;
+    if (at == "/") return false;
+    at = FolderOfPath(at);
+  }
+}
+
+// A descriptor closed when it goes.
+class Descriptor {
+public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+
+private:
+  int fd_;
+};
+
+// An entry named by its folder, opened, and its name there. The folder is the entry's path
+// with links resolved, so what the guards checked is what is acted on; the entry itself is
+// never followed (".../lnk/" names the link lnk).
+struct Place {
+  std::string Path;  // the folder's resolved path joined with the name
+  std::string Name;
+};
+
+int PlaceOf(const std::string& path, Place& place) {
+  if (path.empty() || path[0] != '/') return EINVAL;
+  std::string text = path;
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  const std::string name = NameOfPath(text);
+  if (text == "/" || name == "." || name == "..") {
+    // Only a folder itself is named so: it is where its links lead.
+    const std::string real = Resolved(text);
+    if (real.empty()) return errno;
+    place = {real, NameOfPath(real)};
+    return 0;
+  }
+  const std::string folder = Resolved(FolderOfPath(text));
+  if (folder.empty()) return errno;
+  place = {JoinPath(folder, name), name};
+  return 0;
+}
+
+// The folder holding the entry, open (negative, errno set, when it cannot be).
+Descriptor FolderOf(const Place& place) {
+  return Descriptor(open(FolderOfPath(place.Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 // The errno a test set for changing the entry at `path` (0: none).
 int ChangeFault(const std::string& path) {
   const int own = detail::ListingFault(detail::ListingStep::Change, path);
   return own ? own : detail::ListingFault(detail::ListingStep::Change, FolderOfPath(path));
 }
 
-int CopyFileBytes(const std::string& from, const std::string& to, mode_t mode) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (in < 0) return errno;
-  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
-  if (out < 0) {
-    const int error = errno;
-    close(in);
-    return error;
+// Whether another file system is mounted on the folder `name` in `parent` (looked at as `st`).
+bool IsMountPoint(int parent, const char* name, const std::string& path, const struct stat& st, dev_t device) {
+  if (st.st_dev != device || detail::ListingFault(detail::ListingStep::Mount, path)) return true;
+  struct statx sx;
+  return statx(parent, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, 0, &sx) == 0 &&
+         (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+}
+
+// The names in the folder `name` in `parent`, opened without following a link and checked to
+// be the folder looked at as `st`; the open folder goes to `folder`.
+int NamesIn(int parent, const std::string& name, const std::string& path, const struct stat& st,
+            std::unique_ptr<Descriptor>& folder, std::vector<std::string>& names) {
+  const detail::Listing dir = detail::OpenListingAt(parent, name.c_str(), path.c_str());
+  if (!dir) return errno;
+  struct stat opened;
+  if (fstat(dirfd(dir.get()), &opened) != 0) return errno;
+  if (!SameObject(opened, st)) return ENOENT;  // what was looked at is gone from there
+  folder = std::make_unique<Descriptor>(fcntl(dirfd(dir.get()), F_DUPFD_CLOEXEC, 0));
+  if (folder->get() < 0) return errno;
+  // A listing that fails part way says why; taken for its end, it would leave the folder half
+  // emptied and say only that it is not empty.
+  try {
+    for (bool first = true; const dirent* d = detail::NextEntry(dir.get(), path.c_str(), std::exchange(first, false));) {
+      const std::string_view entry = d->d_name;
+      if (entry != "." && entry != "..") names.emplace_back(entry);
+    }
+  } catch (const std::bad_alloc&) {
+    return ENOMEM;
   }
+  return errno;
+}
+
+// Removes the entry `name` in the open folder `parent` (a folder with everything in it), or
+// with `act` false only checks that it may: a folder another file system is mounted on, at
+// any depth, refuses the whole entry (EBUSY), and nothing is entered through a link.
+int RemoveAt(int parent, const std::string& name, const std::string& path, dev_t device, bool act) {
+  struct stat st;
+  if (fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) {
+    if (!act) return 0;
+    if (const int fault = ChangeFault(path)) return fault;
+    return unlinkat(parent, name.c_str(), 0) == 0 ? 0 : errno;
+  }
+  if (IsMountPoint(parent, name.c_str(), path, st, device)) return EBUSY;
+  if (act)
+    if (const int fault = ChangeFault(path)) return fault;
+  std::unique_ptr<Descriptor> folder;
+  std::vector<std::string> names;
+  if (const int error = NamesIn(parent, name, path, st, folder, names)) return error;
+  for (const std::string& entry : names)
+    if (const int error = RemoveAt(folder->get(), entry, JoinPath(path, entry), device, act)) return error;
+  if (!act) return 0;
+  return unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+}
+
+// Deletes the entry `name` in `parent` for good, once all of it is seen to be deletable.
+int RemoveWhole(int parent, const std::string& name, const std::string& path) {
+  struct stat st;
+  if (fstat(parent, &st) != 0) return errno;
+  const int error = RemoveAt(parent, name, path, st.st_dev, false);
+  return error ? error : RemoveAt(parent, name, path, st.st_dev, true);
+}
+
+int CopyFileBytes(int fromParent, const std::string& fromName, const struct stat& looked, int toParent,
+                  const std::string& toName) {
+  const Descriptor in(openat(fromParent, fromName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (in.get() < 0) return errno;
+  struct stat st;
+  if (fstat(in.get(), &st) != 0) return errno;
+  if (!SameObject(st, looked)) return ENOENT;
   int error = 0;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = read(in, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got < 0) error = errno;
-      break;
+  {
+    const Descriptor out(
+        openat(toParent, toName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, looked.st_mode & 07777));
+    if (out.get() < 0) return errno;
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t got = read(in.get(), buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        if (got < 0) error = errno;
+        break;
+      }
+      for (ssize_t done = 0; done < got && !error;) {
+        const ssize_t n = write(out.get(), buffer + done, size_t(got - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : EIO;
+        else done += n;
+      }
+      if (error) break;
     }
-    for (ssize_t done = 0; done < got && !error;) {
-      const ssize_t n = write(out, buffer + done, size_t(got - done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) error = n < 0 ? errno : EIO;
-      else done += n;
-    }
-    if (error) break;
   }
-  close(in);
-  if (close(out) != 0 && !error) error = errno;
-  if (error) unlink(to.c_str());
+  if (error) unlinkat(toParent, toName.c_str(), 0);
   return error;
 }
 
-// Copies the entry at `from` to the new name `to` (which must not exist); EEXIST when it does.
-int CopyTree(const std::string& from, const std::string& to) {
+// Copies the entry `fromName` in `fromParent` to the new name `toName` in `toParent` (EEXIST
+// when it is taken). Links are copied as links and never entered. `failedAt` receives the
+// path of the entry a failure is about.
+int CopyAt(int fromParent, const std::string& fromName, const std::string& fromPath, int toParent,
+           const std::string& toName, const std::string& toPath, std::string& failedAt) {
+  const auto fail = [&](int error) {
+    if (error && failedAt.empty()) failedAt = fromPath;
+    return error;
+  };
   struct stat st;
-  if (lstat(from.c_str(), &st) != 0) return errno;
-  if (const int fault = ChangeFault(to)) return fault;
+  if (fstatat(fromParent, fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fail(errno);
+  if (const int fault = ChangeFault(toPath)) return fail(fault);
   if (S_ISLNK(st.st_mode)) {
     std::string target(size_t(st.st_size) + 1, '\0');
-    const ssize_t n = readlink(from.c_str(), target.data(), target.size());
-    if (n < 0) return errno;
+    const ssize_t n = readlinkat(fromParent, fromName.c_str(), target.data(), target.size());
+    if (n < 0) return fail(errno);
     target.resize(size_t(n));
-    return symlink(target.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return fail(symlinkat(target.c_str(), toParent, toName.c_str()) == 0 ? 0 : errno);
   }
-  if (S_ISREG(st.st_mode)) return CopyFileBytes(from, to, st.st_mode);
-  if (!S_ISDIR(st.st_mode)) return ENOTSUP;  // devices, pipes and sockets are not copied
-  if (mkdir(to.c_str(), 0700) != 0) return errno;
+  if (S_ISREG(st.st_mode)) return fail(CopyFileBytes(fromParent, fromName, st, toParent, toName));
+  if (!S_ISDIR(st.st_mode)) return fail(ENOTSUP);  // devices, pipes and sockets are not copied
+  std::unique_ptr<Descriptor> from;
+  std::vector<std::string> names;
+  if (const int error = NamesIn(fromParent, fromName, fromPath, st, from, names)) return fail(error);
+  if (mkdirat(toParent, toName.c_str(), 0700) != 0) return fail(errno);
   int error = 0;
   {
-    const detail::Listing dir = detail::OpenListing(from.c_str());
-    if (!dir) error = errno;
-    for (bool first = true; dir && !error; first = false) {
-      const dirent* d = detail::NextEntry(dir.get(), from.c_str(), first);
-      if (!d) {
-        error = errno;
-        break;
-      }
-      const std::string name = d->d_name;
-      if (name != "." && name != "..") error = CopyTree(JoinPath(from, name), JoinPath(to, name));
+    const Descriptor to(openat(toParent, toName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    error = to.get() < 0 ? errno : 0;
+    // Memory running out part way is the copy's failure: what it made goes like any other.
+    try {
+      for (size_t i = 0; i < names.size() && !error; ++i)
+        error = CopyAt(from->get(), names[i], JoinPath(fromPath, names[i]), to.get(), names[i],
+                       JoinPath(toPath, names[i]), failedAt);
+    } catch (const std::bad_alloc&) {
+      error = ENOMEM;
     }
+    if (!error && fchmod(to.get(), st.st_mode & 07777) != 0) error = errno;
   }
-  if (!error && chmod(to.c_str(), st.st_mode & 07777) != 0) error = errno;
-  if (error) DeleteEntry(to);
-  return error;
+  if (error) RemoveWhole(toParent, toName, toPath);
+  return fail(error);
+}
+
+// Copies `from` to the new path `to`, both places resolved.
+int CopyPlace(const Place& from, const Place& to, std::string& failedAt) {
+  failedAt.clear();
+  const Descriptor fromFolder = FolderOf(from);
+  if (fromFolder.get() < 0) return failedAt = from.Path, errno;
+  const Descriptor toFolder = FolderOf(to);
+  if (toFolder.get() < 0) return failedAt = from.Path, errno;
+  return CopyAt(fromFolder.get(), from.Name, from.Path, toFolder.get(), to.Name, to.Path, failedAt);
+}
+
+int DeletePlace(const Place& place) {
+  const Descriptor folder = FolderOf(place);
+  if (folder.get() < 0) return errno;
+  return RemoveWhole(folder.get(), place.Name, place.Path);
 }
 
 int LinkTo(const std::string& source, const std::string& to) {
   return symlink(source.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-int Place(Transfer how, const std::string& source, const std::string& to) {
+int PlaceEntry(Transfer how, const Place& source, const Place& to, std::string& failedAt) {
   switch (how) {
-    case Transfer::Copy: return CopyTree(source, to);
-    case Transfer::Link: return LinkTo(source, to);
+    case Transfer::Copy: return CopyPlace(source, to, failedAt);
+    case Transfer::Link: return failedAt = source.Path, LinkTo(source.Path, to.Path);
     case Transfer::Move: {
-      const int error = MoveWithoutReplacing(source, to);
-      if (error != EXDEV) return error;
+      const int error = MoveWithoutReplacing(source.Path, to.Path);
+      if (error != EXDEV) return failedAt = source.Path, error;
       // Another file system: copy, and remove the source only once the copy is whole.
       // A source that cannot be removed whole leaves both: the copy holds everything.
-      if (int copied = CopyTree(source, to)) return copied;
-      const int removed = DeleteEntry(source);
+      if (int copied = CopyPlace(source, to, failedAt)) return copied;
+      failedAt = source.Path;
+      const int removed = DeletePlace(source);
       return removed == EEXIST ? ENOTEMPTY : removed;
     }
   }
@@ -148,9 +307,16 @@ int MoveWithoutReplacing(const std::string& from, const std::string& to) {
 }
 
 bool IsProtectedPath(const std::string& path) {
+  const std::vector<std::string> kept{"/", HomeDirectory(), DesktopDirectory()};
   const std::string reduced = Reduced(path);
-  for (const std::string& kept : {std::string("/"), Reduced(HomeDirectory()), Reduced(DesktopDirectory())})
-    if (IsWithin(kept, reduced)) return true;
+  for (const std::string& folder : kept)
+    if (IsWithin(Reduced(folder), reduced)) return true;
+  // The same by identity: the object the path names, its links resolved as an act would.
+  Place place;
+  struct stat st;
+  if (PlaceOf(path, place) != 0 || lstat(place.Path.c_str(), &st) != 0) return false;
+  for (const std::string& folder : kept)
+    if (LiesWithin(folder, st)) return true;
   return false;
 }
 
@@ -163,29 +329,37 @@ void ReportChange(Change change, bool folder, const std::string& path, const std
                  change == Change::Renamed ? second.c_str() : nullptr);
 }
 
-int TransferEntry(Transfer how, const std::string& source, const std::string& folder, std::string& made,
+int TransferEntry(Transfer how, const std::string& sourcePath, const std::string& folderPath, std::string& made,
                   const std::string& name) {
+  made = sourcePath;
+  Place source;
+  if (const int error = PlaceOf(sourcePath, source)) return error;
+  made = source.Path;
   struct stat st;
-  if (source.empty() || source[0] != '/' || lstat(source.c_str(), &st) != 0) return source.empty() ? EINVAL : errno;
-  if (how == Transfer::Move && IsProtectedPath(source)) return EPERM;
-  const std::string reducedSource = Reduced(source), reducedFolder = Reduced(folder);
-  // A folder never goes into itself.
-  if (how != Transfer::Link && S_ISDIR(st.st_mode) && IsWithin(reducedFolder, reducedSource)) return EINVAL;
-  // Moving an entry onto its own place does nothing.
-  const std::string wanted = name.empty() ? NameOfPath(reducedSource) : name;
-  if (how == Transfer::Move && Reduced(JoinPath(folder, wanted)) == reducedSource) {
-    made = reducedSource;
-    return 0;
-  }
+  if (lstat(source.Path.c_str(), &st) != 0) return errno;
+  if (how == Transfer::Move && IsProtectedPath(source.Path)) return EPERM;
+  const std::string folder = Resolved(folderPath);
+  if (folder.empty()) return errno;
   const bool isFolder = S_ISDIR(st.st_mode);
+  // A folder never goes into itself, whatever links lead there.
+  if (how != Transfer::Link && isFolder && LiesWithin(folder, st)) return kIntoItself;
+  // Moving an entry onto its own place does nothing.
+  const std::string wanted = name.empty() ? source.Name : name;
+  if (how == Transfer::Move && JoinPath(folder, wanted) == source.Path) return 0;
+  // Only a taken name for the entry itself tries the next number; any other failure, an
+  // "already exists" inside a copied folder included, is the transfer's own.
   for (int number = 1; number <= kNumberedNameAttempts; ++number) {
     const std::string to = JoinPath(folder, number == 1 ? wanted : NumberedName(wanted, number));
-    const int error = Place(how, source, to);
-    if (error == EEXIST) continue;
-    if (error) return error;
+    std::string failedAt;
+    const int error = PlaceEntry(how, source, Place{to, NameOfPath(to)}, failedAt);
+    if (error == EEXIST && failedAt == source.Path) continue;
+    if (error) {
+      made = failedAt;
+      return error;
+    }
     made = to;
     if (how == Transfer::Move)
-      ReportChange(Change::Renamed, isFolder, source, to);
+      ReportChange(Change::Renamed, isFolder, source.Path, to);
     else
       ReportChange(Change::Created, how == Transfer::Copy ? isFolder : IsFolderEntry(to), to);
     return 0;
@@ -194,29 +368,16 @@ int TransferEntry(Transfer how, const std::string& source, const std::string& fo
 }
 
 int DeleteEntry(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return errno;
-  if (const int fault = ChangeFault(path)) return fault;
-  if (!S_ISDIR(st.st_mode)) return unlink(path.c_str()) == 0 ? 0 : errno;
-  std::vector<std::string> names;
-  {
-    const detail::Listing dir = detail::OpenListing(path.c_str());
-    if (!dir) return errno;
-    // A listing that fails part way says why; taken for its end, it would leave the folder
-    // half emptied and say only that it is not empty.
-    try {
-      for (bool first = true; const dirent* d = detail::NextEntry(dir.get(), path.c_str(), std::exchange(first, false));) {
-        const std::string_view name = d->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-      }
-    } catch (const std::bad_alloc&) {
-      return ENOMEM;
-    }
-    if (errno) return errno;
-  }
-  for (const std::string& name : names)
-    if (int error = DeleteEntry(JoinPath(path, name))) return error;
-  return rmdir(path.c_str()) == 0 ? 0 : errno;
+  Place place;
+  if (const int error = PlaceOf(path, place)) return error;
+  return DeletePlace(place);
+}
+
+int EntryPath(const std::string& path, std::string& resolved) {
+  Place place;
+  if (const int error = PlaceOf(path, place)) return error;
+  resolved = place.Path;
+  return 0;
 }
 
 }  // namespace win

@@ -1,29 +1,43 @@
 #pragma once
 // Copying, moving, linking and deleting one file-system entry, as the shell's file
 // operations, paste and drop do it. Nothing is ever overwritten: a name taken in the target
-// folder gets a free numbered variant (Trash.h's NumberedName). Links are copied and moved
-// as links, never followed, also inside copied folders. Every change is reported with
-// SHChangeNotify. Each answers 0 or the errno of what failed; a failed copy leaves nothing
-// half-made behind, a failed move leaves the source where it was. Internal to the shell.
+// folder gets a free numbered variant (Trash.h's NumberedName). An entry is acted on by its
+// path with its folder's links resolved (EntryPath), so the guards check what is acted on;
+// the entry itself is never followed (".../lnk/" names the link). Folders are walked through
+// descriptors opened relative to their parent without following links, so a link is copied,
+// moved or removed as a link at any depth, even one swapped in after a look. Every change is
+// reported with SHChangeNotify. Each answers 0 or the errno of what failed; a failed copy
+// leaves nothing half-made behind, a failed move leaves the source where it was. Internal to
+// the shell.
 #include <string>
 
 namespace win {
 
 enum class Transfer { Copy, Move, Link };
 
+// The failure of a folder that would go into itself (FileErrorOf gives DE_DESTSUBTREE).
+inline constexpr int kIntoItself = -1;
+
 // Puts `source` (an absolute path) into the folder `folder` under its own name, or under
-// `name` when given; `made` receives the path created.
+// `name` when given; `made` receives the path created, or on failure the path of the entry
+// the failure is about (the source, or an entry inside it). Only a taken name for the entry
+// itself tries the next number.
 int TransferEntry(Transfer how, const std::string& source, const std::string& folder, std::string& made,
                   const std::string& name = {});
 
 // rename(2) that refuses to replace: EEXIST when `to` exists.
 int MoveWithoutReplacing(const std::string& from, const std::string& to);
 
-// Deletes `path` (a folder with everything in it) for good.
+// Deletes `path` (a folder with everything in it) for good, staying on its file system: a
+// folder holding a mount anywhere in it is left whole (EBUSY).
 int DeleteEntry(const std::string& path);
 
+// The path the entry `path` is acted on by: its folder's links resolved, its own name kept
+// (a folder named by "." or ".." resolved whole); 0 or the errno.
+int EntryPath(const std::string& path, std::string& resolved);
+
 // Whether the shell must leave `path` alone: "/", the home folder, the desktop folder, and
-// the folders that hold them.
+// the folders that hold them, compared by their text and by device and inode through links.
 bool IsProtectedPath(const std::string& path);
 
 // Reports a change of one entry by path (SHCNE_CREATE or SHCNE_MKDIR, SHCNE_DELETE or

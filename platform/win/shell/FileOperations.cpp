@@ -49,11 +49,12 @@ std::u16string FileErrorText(int error) {
     case ERROR_IO_DEVICE: return u"The request could not be performed because of an I/O device error.";
     case ERROR_DISK_QUOTA_EXCEEDED: return u"The requested operation cannot be completed due to a disk quota violation.";
     case ERROR_CANT_RESOLVE_FILENAME: return u"The name of the file cannot be resolved by the system.";
+    case DE_DESTSUBTREE: return u"The destination folder is a subfolder of the source folder.";
     default: return u"A device attached to the system is not functioning.";
   }
 }
 
-int FileErrorOf(int error) { return int(Win32ErrorOfErrno(error)); }
+int FileErrorOf(int error) { return error == kIntoItself ? DE_DESTSUBTREE : int(Win32ErrorOfErrno(error)); }
 
 int FileErrorOfResult(HRESULT result) {
   if ((DWORD(result) & 0xFFFF0000u) == 0x80070000u) return int(result & 0xFFFF);
@@ -116,14 +117,25 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool Confirmed(HWND owner, size_t count, bool toTrash) {
-  const std::u16string what = count == 1 ? u"this item" : u"these " + Utf8ToUtf16(std::to_string(count)) + u" items";
+// The question names what it deletes: the item, or how many and the first. No is the
+// default: a key pressed in passing deletes nothing.
+bool Confirmed(HWND owner, const std::vector<std::string>& paths, bool toTrash) {
+  std::string first = paths[0];
+  while (first.size() > 1 && first.back() == '/') first.pop_back();
+  first = "\"" + NameOfPath(first) + "\"";
+  const std::string named =
+      paths.size() == 1 ? first : "these " + std::to_string(paths.size()) + " items (the first " + first + ")";
+  const std::u16string what = PosixPathToWide(named);
   const std::u16string text = toTrash ? u"Move " + what + u" to the trash?" : u"Delete " + what + u" for good?";
   const std::u16string caption = toTrash ? u"Move to Trash" : u"Delete";
-  return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+  return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
-int DeleteOne(const std::string& path, bool toTrash) {
+// Deletes the entry `given` names (a link named ".../lnk/" is the link), acting on the same
+// path the guard checked.
+int DeleteOne(const std::string& given, bool toTrash) {
+  std::string path;
+  if (const int error = EntryPath(given, path)) return error;
   if (IsProtectedPath(path)) return EPERM;
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno;
@@ -175,7 +187,7 @@ int Run(SHFILEOPSTRUCTT<Char>* op) {
   switch (op->wFunc) {
     case FO_DELETE: {
       const bool toTrash = op->fFlags & FOF_ALLOWUNDO;
-      if (!(op->fFlags & FOF_NOCONFIRMATION) && !Confirmed(op->hwnd, sources.size(), toTrash))
+      if (!(op->fFlags & FOF_NOCONFIRMATION) && !Confirmed(op->hwnd, sources, toTrash))
         return refuse(kErrorCancelled);
       FileFailure failure(FileAction::Delete);
       for (const std::string& source : sources) failure.Note(DeleteOne(source, toTrash), source);
@@ -194,7 +206,7 @@ int Run(SHFILEOPSTRUCTT<Char>* op) {
         std::string made;
         failure.Note(TransferEntry(copy ? Transfer::Copy : Transfer::Move, sources[i], targets[i].Folder, made,
                                    targets[i].Name),
-                     sources[i]);
+                     made);
       }
       return answer(failure);
     }

@@ -50,7 +50,11 @@ int SHFileOperationW(SHFILEOPSTRUCTW* operation);
 // The same with UTF-8 paths.
 int SHFileOperationA(SHFILEOPSTRUCTA* operation);
 
-// The Win32 error of a file operation's errno (Win32ErrorOfErrno).
+// The shell's own error of a folder that would go into itself.
+inline constexpr int DE_DESTSUBTREE = 0x76;
+
+// The Win32 error of a file operation's errno (Win32ErrorOfErrno; DE_DESTSUBTREE for a
+// folder that would go into itself).
 int FileErrorOf(int error);
 // The system's words for a file operation's Win32 error.
 std::u16string FileErrorText(int error);

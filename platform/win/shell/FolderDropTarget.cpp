@@ -115,7 +115,7 @@ HRESULT TransferInto(const std::string& folder, const std::vector<std::string>& 
   for (const std::string& path : paths) {
     std::string made;
     const int error = TransferEntry(how, path, folder, made);
-    failure.Note(error, path);
+    failure.Note(error, made);
     if (error) undone.push_back(path);
   }
   return failure.Result(owner, quiet);

@@ -22,13 +22,15 @@ namespace win {
 
 namespace detail {
 
-// The folder at `path` open for listing; null (errno set) when it cannot be read.
-Listing OpenListing(const char* path) {
+namespace {
+
+Listing OpenListingWith(int folder, const char* name, const char* path, int flags) {
+  BeforeListingOpen(path);
   if (const int error = detail::ListingFault(detail::ListingStep::Open, path)) {
     errno = error;
     return nullptr;
   }
-  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | flags);
   if (fd < 0) return nullptr;
   Listing dir(fdopendir(fd));
   if (!dir) {
@@ -37,6 +39,14 @@ Listing OpenListing(const char* path) {
     errno = error;
   }
   return dir;
+}
+
+}  // namespace
+
+Listing OpenListing(const char* path) { return OpenListingWith(AT_FDCWD, path, path, 0); }
+
+Listing OpenListingAt(int folder, const char* name, const char* path) {
+  return OpenListingWith(folder, name, path, O_NOFOLLOW);
 }
 
 // The folder's next entry; null at its end (errno 0) or when reading fails (errno set): a

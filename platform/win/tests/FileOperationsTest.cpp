@@ -320,7 +320,8 @@ TEST_F(FileOperationsTest, DeletingAsksFirstUnlessToldNotTo) {
   for (const int answer : {IDNO, IDYES}) {
     SetDialogResponder([&](HWND, const DialogInfo& info) -> std::optional<intptr_t> {
       EXPECT_EQ(info.Kind, "MessageBox");
-      EXPECT_EQ(info.Text, "Delete this item for good?");
+      EXPECT_EQ(info.Text, "Delete \"ask.txt\" for good?");
+      EXPECT_EQ(info.Default, IDNO);
       return answer;
     });
     BOOL aborted = FALSE;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -56,6 +57,30 @@ public:
 private:
   std::string root_;
 };
+
+// Every entry at or below `root`, links never followed, by its path relative to `root`: its
+// type and mode, and its bytes or its link's target. Equal snapshots: nothing there changed.
+inline std::map<std::string, std::string> Snapshot(const std::string& root) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> entries;
+  std::error_code ec;
+  const auto note = [&](const fs::path& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return;
+    std::string what = std::to_string(st.st_mode) + " ";
+    if (S_ISLNK(st.st_mode)) what += "-> " + fs::read_symlink(path, ec).string();
+    if (S_ISREG(st.st_mode)) {
+      std::ifstream in(path, std::ios::binary);
+      what.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    entries["." + path.string().substr(root.size())] = what;
+  };
+  note(root);
+  for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end; it != end;
+       it.increment(ec))
+    note(it->path());
+  return entries;
+}
 
 // Sets (a value) or removes (nullopt) environment variables until destroyed.
 class ScopedEnvironment {

@@ -1,0 +1,261 @@
+// File operations act on the entries they checked: a link where a folder is expected is the
+// link, a folder swapped for a link after a look is not entered, the guards compare the real
+// objects behind links, a delete for good stays on its file system, and a name taken inside
+// a copied folder is the copy's failure, never a reason to copy again. Each case compares the
+// whole scratch tree before and after: only the entries named may change.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/FindFile.h"
+#include "platform/win/kernel/ListingFaults.h"
+#include "platform/win/kernel/PathText.h"
+#include "platform/win/shell/FileOperations.h"
+#include "platform/win/tests/ShellTestSupport.h"
+#include "platform/win/user/DialogResponder.h"
+
+namespace win {
+namespace {
+
+namespace fs = std::filesystem;
+using detail::ListingStep;
+using Snap = std::map<std::string, std::string>;
+
+class FileOperationGuards : public testing::ShellTree {
+protected:
+  FileOperationGuards() {
+    env.Set("XDG_DATA_HOME", tree / "data");
+    work = tree.Folder("home/work");
+    SetDialogResponder([this](HWND, const DialogInfo& info) -> std::optional<intptr_t> {
+      said.push_back(info.Text);
+      return info.Choices.front().Result;
+    });
+  }
+  ~FileOperationGuards() override {
+    SetDialogResponder(nullptr);
+    detail::ClearListingFaults();
+  }
+
+  int Run(UINT func, const std::string& from, const std::string& to = {}) {
+    const std::u16string source = PosixPathToWide(from) + u'\0' + u'\0';
+    const std::u16string target = PosixPathToWide(to) + u'\0' + u'\0';
+    SHFILEOPSTRUCTW op;
+    op.wFunc = func;
+    op.pFrom = source.c_str();
+    op.pTo = to.empty() ? nullptr : target.c_str();
+    op.fFlags = FOF_NOCONFIRMATION;
+    return SHFileOperationW(&op);
+  }
+  // The snapshot with the entries at or below `gone` (relative paths) taken out.
+  static Snap Without(Snap snap, const std::vector<std::string>& gone) {
+    std::erase_if(snap, [&](const auto& entry) {
+      for (const std::string& path : gone)
+        if (entry.first == "./" + path || entry.first.starts_with("./" + path + "/")) return true;
+      return false;
+    });
+    return snap;
+  }
+  static std::string Box(const char* verb, const std::string& name, int error) {
+    return std::string("Cannot ") + verb + " " + name + ": " + WidePathToPosix(FileErrorText(error));
+  }
+  // A second writable file system for moves across one; empty when there is none.
+  std::string OtherFileSystem() {
+    struct stat here, there;
+    if (stat(tree.Path().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 || here.st_dev == there.st_dev ||
+        access("/dev/shm", W_OK) != 0)
+      return {};
+    std::string other = "/dev/shm/quorvex-guards-XXXXXX";
+    if (!mkdtemp(other.data())) return {};
+    others.push_back(other);
+    return other;
+  }
+  void TearDown() override {
+    for (const std::string& other : others) fs::remove_all(other);
+  }
+
+  std::string work;
+  std::vector<std::string> said, others;
+};
+
+// ".../lnk/" names the link: deleting it for good removes the link, moving it moves the link
+// (also to another file system, where it is copied as a link); its target stays whole.
+TEST_F(FileOperationGuards, ALinkWrittenWithATrailingSlashIsTheLink) {
+  tree.Folder("keep/sub");
+  tree.File("keep/a.txt", "a");
+  tree.File("keep/sub/b.txt", "b");
+  const std::string keep = tree / "keep";
+  const std::string other = OtherFileSystem();
+  for (const std::string& to : {std::string(), work + "/dest", other}) {
+    if (to.empty() && to == other) continue;  // no second file system
+    SCOPED_TRACE(to.empty() ? "deleted" : "moved to " + to);
+    fs::create_directories(work + "/dest");
+    tree.Link("home/work/lnk", keep);
+    const Snap before = testing::Snapshot(tree.Path());
+    EXPECT_EQ(Run(to.empty() ? FO_DELETE : FO_MOVE, work + "/lnk/", to), 0);
+    if (!to.empty()) {
+      EXPECT_EQ(fs::read_symlink(to + "/lnk"), keep);
+      fs::remove(to + "/lnk");
+    }
+    EXPECT_EQ(testing::Snapshot(tree.Path()), Without(before, {"home/work/lnk"}));
+    EXPECT_EQ(said, std::vector<std::string>{});
+  }
+}
+
+// A folder named through links ("h/.." where h leads into home, or home's real path where $HOME
+// goes through a link) is refused by what it is: nothing is deleted or moved.
+TEST_F(FileOperationGuards, HomeReachedThroughLinksIsNeverDeletedOrMoved) {
+  tree.File("home/work/w.txt", "w");
+  tree.Folder("out");
+  tree.Link("out/h", work);
+  tree.Link("homelink", tree / "home");
+  const std::string other = OtherFileSystem();
+  const struct Case {
+    const char* What;
+    std::string Path;
+    std::string Home;
+  } cases[] = {
+      {"h/.. is home", tree / "out/h/..", tree / "home"},
+      {"h/../.. holds home", tree / "out/h/../..", tree / "home"},
+      {"$HOME through a link", tree / "home", tree / "homelink"},
+  };
+  for (const Case& c : cases) {
+    env.Set("HOME", c.Home);
+    for (const std::string& to : {std::string(), tree / "out", other}) {
+      if (!to.empty() && to == other && other.empty()) continue;
+      SCOPED_TRACE(std::string(c.What) + (to.empty() ? " deleted" : " moved to " + to));
+      said.clear();
+      const Snap before = testing::Snapshot(tree.Path());
+      EXPECT_EQ(Run(to.empty() ? FO_DELETE : FO_MOVE, c.Path, to), int(ERROR_ACCESS_DENIED));
+      EXPECT_EQ(testing::Snapshot(tree.Path()), before);
+      EXPECT_EQ(said.size(), 1u);
+    }
+  }
+}
+
+// A folder that another program swaps for a link between the look at it and its opening is
+// not entered: the delete or copy fails with the reason, and what the link leads to is whole.
+TEST_F(FileOperationGuards, AFolderSwappedForALinkAfterTheLookIsNotEntered) {
+  tree.Folder("keep");
+  tree.File("keep/k.txt", "k");
+  const std::string keep = tree / "keep", d = work + "/d";
+  const std::string other = OtherFileSystem();
+  for (const UINT func : {UINT(FO_DELETE), UINT(FO_COPY), UINT(FO_MOVE)}) {
+    SCOPED_TRACE(func);
+    if (func == FO_MOVE && other.empty()) continue;  // a move within one file system opens nothing
+    fs::remove_all(d);
+    fs::remove_all(work + "/moved");
+    tree.Folder("home/work/d/sub");
+    tree.File("home/work/d/f.txt", "f");
+    tree.File("home/work/d/sub/x.txt", "x");
+    const std::string dest = tree.Folder("dest");
+    const Snap before = testing::Snapshot(tree.Path());
+    bool swapped = false;
+    detail::SetBeforeListingOpen([&](const std::string& folder) {
+      if (folder != d + "/sub" || swapped) return;
+      swapped = true;
+      fs::rename(d + "/sub", work + "/moved");
+      fs::create_directory_symlink(keep, d + "/sub");
+    });
+    said.clear();
+    const std::string to = func == FO_DELETE ? "" : func == FO_COPY ? dest : other;
+    const Snap beforeThere = testing::Snapshot(other.empty() ? dest : other);
+    const int result = Run(func, d, to);
+    detail::SetBeforeListingOpen(nullptr);
+    ASSERT_TRUE(swapped);
+    EXPECT_NE(result, 0);
+    // A delete names what it was asked to delete; a copy the entry it could not copy.
+    static const char* const verbs[] = {"", "move", "copy", "delete"};
+    EXPECT_EQ(said, std::vector<std::string>{Box(verbs[func], func == FO_DELETE ? "d" : "sub", result)});
+    EXPECT_EQ(testing::Snapshot(other.empty() ? dest : other), beforeThere);
+    // Only the swap changed the tree: sub is the link now and its folder moved beside it.
+    Snap expected = Without(before, {"home/work/d/sub"});
+    for (const auto& [path, what] : before)
+      if (path.starts_with("./home/work/d/sub")) expected["./home/work/moved" + path.substr(17)] = what;
+    expected["./home/work/d/sub"] = testing::Snapshot(d).at("./sub");
+    EXPECT_EQ(testing::Snapshot(tree.Path()), expected);
+    fs::remove_all(dest);
+  }
+}
+
+// Copying a folder into a link that leads back into it is refused as copying it into itself.
+TEST_F(FileOperationGuards, AFolderNeverGoesIntoItselfThroughALink) {
+  tree.Folder("home/work/d/sub");
+  tree.File("home/work/d/sub/x.txt", "x");
+  tree.Link("home/work/d/sub/back", work + "/d");
+  tree.Link("home/work/into", work + "/d/sub");
+  const Snap before = testing::Snapshot(tree.Path());
+  for (const UINT func : {UINT(FO_COPY), UINT(FO_MOVE)})
+    for (const std::string& to : {work + "/d/sub/back", work + "/into", work + "/into/back/sub"}) {
+      SCOPED_TRACE(to);
+      said.clear();
+      EXPECT_EQ(Run(func, work + "/d", to), DE_DESTSUBTREE);
+      EXPECT_EQ(said, std::vector<std::string>{Box(func == FO_COPY ? "copy" : "move", "d", DE_DESTSUBTREE)});
+      EXPECT_EQ(testing::Snapshot(tree.Path()), before);
+    }
+}
+
+// A folder holding a mounted file system, at any depth, is refused whole by a delete for good:
+// nothing of it is deleted, on either side of the mount.
+TEST_F(FileOperationGuards, ADeleteForGoodStaysOnItsFileSystem) {
+  tree.Folder("home/work/d/deep/mnt");
+  tree.File("home/work/d/a.txt", "a");
+  tree.File("home/work/d/deep/mnt/m.txt", "m");
+  tree.File("home/work/d/deep/z.txt", "z");
+  const Snap before = testing::Snapshot(tree.Path());
+  detail::SetListingFault(work + "/d/deep/mnt", ListingStep::Mount, 1);
+  EXPECT_EQ(Run(FO_DELETE, work + "/d"), int(ERROR_BUSY));
+  EXPECT_EQ(said, std::vector<std::string>{Box("delete", "d", ERROR_BUSY)});
+  EXPECT_EQ(testing::Snapshot(tree.Path()), before);
+  detail::ClearListingFaults();
+
+  // A real mount, where the system lets a child process make one.
+  const std::string answer = testing::InChild([&]() -> std::string {
+    if (const std::string skip = testing::MountScratch(work + "/d/deep/mnt"); !skip.empty()) return skip;
+    { std::ofstream(work + "/d/deep/mnt/on-the-mount") << "kept"; }
+    const Snap mounted = testing::Snapshot(tree.Path());
+    const int result = Run(FO_DELETE, work + "/d");
+    if (result != int(ERROR_BUSY)) return "error " + std::to_string(result);
+    return testing::Snapshot(tree.Path()) == mounted ? "" : "changed";
+  });
+  if (answer.starts_with("skip: ")) GTEST_SKIP() << answer.substr(6);
+  EXPECT_EQ(answer, "");
+}
+
+// A name taken inside the copied folder (README and readme on a file system that folds case)
+// is the copy's failure, told with the colliding name: the folder is copied once, never again
+// under a numbered name, and nothing of the failed copy is left.
+TEST_F(FileOperationGuards, ANameTakenInsideACopiedFolderIsTheCopysFailure) {
+  tree.Folder("home/work/proj/src");
+  tree.File("home/work/proj/README", "upper");
+  tree.File("home/work/proj/readme", "lower");
+  tree.File("home/work/proj/src/main.c", "int main;");
+  const std::string proj = work + "/proj";
+  const std::string other = OtherFileSystem();
+  for (const auto& [func, to] : {std::pair{UINT(FO_COPY), tree.Folder("dest")}, std::pair{UINT(FO_MOVE), other}}) {
+    if (to.empty()) continue;
+    SCOPED_TRACE(to);
+    int listings = 0;
+    detail::SetBeforeListingOpen([&](const std::string& folder) { listings += folder == proj; });
+    detail::SetListingFault(to + "/proj/readme", ListingStep::Change, EEXIST);
+    const Snap before = testing::Snapshot(tree.Path()), beforeThere = testing::Snapshot(to);
+    said.clear();
+    EXPECT_EQ(Run(func, proj, to), int(ERROR_ALREADY_EXISTS));
+    detail::SetBeforeListingOpen(nullptr);
+    EXPECT_EQ(listings, 1) << "copied more than once";
+    EXPECT_EQ(said, std::vector<std::string>{Box(func == FO_COPY ? "copy" : "move", "readme", int(ERROR_ALREADY_EXISTS))});
+    EXPECT_EQ(testing::Snapshot(tree.Path()), before);
+    EXPECT_EQ(testing::Snapshot(to), beforeThere);
+  }
+}
+
+}  // namespace
+}  // namespace win
