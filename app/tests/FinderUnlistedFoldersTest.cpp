@@ -175,6 +175,7 @@ TEST_F(UnlistedFolderTest, AFolderReplacedWhileTheSearchRunsIsNotedNotCounted) {
     ExpectIdle();
   }
   // With another folder that cannot be listed at all, the user hears of both, the first named.
+  std::filesystem::remove_all(later);
   std::filesystem::create_directory(later);
   WritePicture(later + "/f.bmp", Pattern());
   const std::string unreadable = dir / "pics/sub3";
