@@ -211,7 +211,8 @@ TEST_F(FailingChange, AMoveAcrossFileSystemsNeverRemovesASourceItCouldNotCopy) {
   fs::create_directory_symlink(far, r + "/far");
   tree->RefreshNode(At(tree, ""), true);
   ASSERT_NE(At(tree, "far"), nullptr);
-  win::detail::SetListingFault(r + "/far/s2/sub", ListingStep::Change, ENOSPC);
+  // Acted on where the link leads.
+  win::detail::SetListingFault(far + "/s2/sub", ListingStep::Change, ENOSPC);
   Select(tree, {"x/s1", "x/s2"});
   tree->CutToClipboard();
   Select(tree, {"far"});

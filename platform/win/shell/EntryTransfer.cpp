@@ -354,7 +354,8 @@ int TransferEntry(Transfer how, const std::string& sourcePath, const std::string
     const int error = PlaceEntry(how, source, Place{to, NameOfPath(to)}, failedAt);
     if (error == EEXIST && failedAt == source.Path) continue;
     if (error) {
-      made = failedAt;
+      // A name taken inside a copied folder is told by that name; any other failure by the source.
+      if (error == EEXIST) made = failedAt;
       return error;
     }
     made = to;

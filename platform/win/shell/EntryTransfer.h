@@ -19,9 +19,9 @@ enum class Transfer { Copy, Move, Link };
 inline constexpr int kIntoItself = -1;
 
 // Puts `source` (an absolute path) into the folder `folder` under its own name, or under
-// `name` when given; `made` receives the path created, or on failure the path of the entry
-// the failure is about (the source, or an entry inside it). Only a taken name for the entry
-// itself tries the next number.
+// `name` when given; `made` receives the path created, or on failure the source's path (the
+// entry's path whose name was taken, for a name taken inside a copied folder). Only a taken
+// name for the entry itself tries the next number.
 int TransferEntry(Transfer how, const std::string& source, const std::string& folder, std::string& made,
                   const std::string& name = {});
 
