@@ -172,9 +172,8 @@ TEST_F(FileOperationGuards, AFolderSwappedForALinkAfterTheLookIsNotEntered) {
     detail::SetBeforeListingOpen(nullptr);
     ASSERT_TRUE(swapped);
     EXPECT_NE(result, 0);
-    // A delete names what it was asked to delete; a copy the entry it could not copy.
     static const char* const verbs[] = {"", "move", "copy", "delete"};
-    EXPECT_EQ(said, std::vector<std::string>{Box(verbs[func], func == FO_DELETE ? "d" : "sub", result)});
+    EXPECT_EQ(said, std::vector<std::string>{Box(verbs[func], "d", result)});
     EXPECT_EQ(testing::Snapshot(other.empty() ? dest : other), beforeThere);
     // Only the swap changed the tree: sub is the link now and its folder moved beside it.
     Snap expected = Without(before, {"home/work/d/sub"});
