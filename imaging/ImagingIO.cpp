@@ -1,7 +1,5 @@
 #include "imaging/ImagingIO.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,6 @@
 #include "skin/adapters/ListViewWnd.h"
 
 #include <algorithm>
-#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -47,10 +46,6 @@ constexpr int kMaxColumns = 4096;
 // DT_END_ELLIPSIS, DT_EXPANDTABS, DT_SINGLELINE, DT_VCENTER.
 constexpr win::UINT kHeaderTextFlags = 0x8064;
 constexpr win::UINT kLvirBounds = 0;
-
-}  // namespace
-
-namespace {
 
 // Called only while the adapter lives: as it goes, the thunk is freed or forwards to the
 // header's own procedure.
