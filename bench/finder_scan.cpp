@@ -7,14 +7,12 @@
 //   search reads only the rows it compares), at most 1.3 for icons;
 // - one folder holding files of every format ("ratio" goal: at most 1.0).
 // Beside the ratio of each uncompressed format, "floor": reading only the rows the search
-// picks, one positioned read a row and nothing else, against decoding alone; what the search
-// costs above it is its own work.
+// picks, on the search's own road (its file stream, the stream table's positioned read) and
+// nothing else, against decoding alone; what the search costs above it is its own work.
 // The search adds reading, drawing into the candidate bitmap, scaling to 200 x 200 and
 // comparing to each decode. Times are this thread's processor time, so that other work on
 // the machine weighs little.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +30,7 @@
 #include "bench/LibjpegAlone.h"
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
+#include "imaging/ImagingIO.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/Icon.h"
@@ -40,6 +39,7 @@
 #include "platform/gui/graphics/StretchSampling.h"
 #include "platform/gui/rtl/FileNames.h"
 #include "platform/gui/rtl/StrUtils.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace {
 
@@ -161,7 +161,8 @@ bool ReadsPickedRows(std::string_view ext) {
   return false;
 }
 
-// The rows the search picks of an 800 x 600 picture, each read alone. These formats keep
+// The rows the search picks of an 800 x 600 picture, each read alone on the search's own road:
+// the buffered file stream it opens, read in place through the stream table. These formats keep
 // their rows last in the file, so a row's place is counted from the end; a row's length is
 // the file's over its rows (the header's share of it changes no read's cost).
 void ReadPickedRowsAlone(const std::string& path) {
@@ -171,17 +172,20 @@ void ReadPickedRowsAlone(const std::string& path) {
     return sampling.Rows();
   }();
   static std::vector<uint8_t> row;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) std::abort();
-  const off_t size = lseek(fd, 0, SEEK_END), stride = size / 600;
+  gui::TBufferedFileStream stream(path);
+  imaging::SelectStreamIO();
+  imaging::TImagingIOTable io;
+  imaging::GetCurrentIO(io);
+  const imaging::TImagingHandle handle = io.OpenSource(&stream);
+  const int64_t size = stream.Size(), stride = size / 600;
   row.resize(size_t(stride));
   int last = -1;
   for (const int y : rows) {
     if (y == last) continue;
     last = y;
-    if (pread(fd, row.data(), size_t(stride), size - (600 - y) * stride) != ssize_t(stride)) std::abort();
+    if (imaging::ReadBytesAt(io, handle, row.data(), stride, size - (600 - y) * stride) != stride) std::abort();
   }
-  close(fd);
+  io.ReleaseHandle(handle);
 }
 
 // "floor": reading the picked rows alone over decoding alone, taken in turns.

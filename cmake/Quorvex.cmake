@@ -27,6 +27,21 @@ function(quorvex_library)
   endif()
 endfunction()
 
+# The presets' time limit of a test (300 s, 600 s under ASan, 900 s under TSan) times factor,
+# for a costly test that needs room on a machine loaded to four or five times its cores.
+#
+#   quorvex_scaled_timeout(<out variable> <factor>)
+function(quorvex_scaled_timeout out factor)
+  set(limit 300)
+  if(QUORVEX_SANITIZE)
+    set(limit 600)
+  elseif(QUORVEX_SANITIZE_THREAD)
+    set(limit 900)
+  endif()
+  math(EXPR limit "${limit} * ${factor}")
+  set(${out} ${limit} PARENT_SCOPE)
+endfunction()
+
 # Registers a GoogleTest program with CTest, on the headless display. A process costs more
 # than most cases take (the program's start, and under the sanitizers their set-up and leak
 # check at exit), so each program runs whole, in shards of about eight test sources' cases
@@ -49,13 +64,7 @@ function(quorvex_add_gtests target)
   endif()
   set(timeout "")
   if(G_TIMEOUT_FACTOR)
-    set(limit 300)
-    if(QUORVEX_SANITIZE)
-      set(limit 600)
-    elseif(QUORVEX_SANITIZE_THREAD)
-      set(limit 900)
-    endif()
-    math(EXPR limit "${limit} * ${G_TIMEOUT_FACTOR}")
+    quorvex_scaled_timeout(limit ${G_TIMEOUT_FACTOR})
     set(timeout " TIMEOUT ${limit}")
   endif()
   if(QUORVEX_TEST_EACH_CASE)

@@ -1,11 +1,8 @@
 #include "imaging/ImagingIO.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <typeinfo>
 
 #include "platform/gui/rtl/Exceptions.h"
 
@@ -148,22 +145,9 @@ int64_t ReadThereAndBack(int64_t (*seek)(TImagingHandle, int64_t, int32_t), int6
   return n;
 }
 
-// Positioned reads of the descriptor until `count` bytes, its end or a failure.
-int64_t DescriptorReadAt(int descriptor, void* buffer, int64_t count, int64_t offset) {
-  int64_t done = 0;
-  while (done < count) {
-    const ssize_t n = pread(descriptor, static_cast<uint8_t*>(buffer) + done, size_t(count - done), off_t(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -errno;
-    if (n == 0) break;
-    done += n;
-  }
-  return done;
-}
-
 // Bytes written and not yet flushed are not in the file: a file read this way is a source.
 int64_t FileReadAt(TImagingHandle handle, void* buffer, int64_t count, int64_t offset) {
-  return DescriptorReadAt(static_cast<TBufferedFile*>(handle)->File.Handle(), buffer, count, offset);
+  return static_cast<TBufferedFile*>(handle)->File.ReadAt(buffer, count, offset);
 }
 
 // ---- Streams -----------------------------------------------------------------------------
@@ -180,13 +164,9 @@ int64_t StreamSeek(TImagingHandle handle, int64_t offset, int32_t origin) {
 int64_t StreamPosition(TImagingHandle handle) { return StreamOf(handle).Position(); }
 int64_t StreamRead(TImagingHandle handle, void* buffer, int64_t count) { return StreamOf(handle).Read(buffer, count); }
 int64_t StreamWrite(TImagingHandle handle, const void* buffer, int64_t count) { return StreamOf(handle).Write(buffer, count); }
-// A file stream is read with one positioned read of its descriptor; any other stream (one
-// that reads its own way included) moves there, reads, and moves back.
+// The stream's own positioned read: one of the descriptor for every stream over a file.
 int64_t StreamReadAt(TImagingHandle handle, void* buffer, int64_t count, int64_t offset) {
-  gui::TStream& stream = StreamOf(handle);
-  if (typeid(stream) == typeid(gui::TFileStream) || typeid(stream) == typeid(gui::THandleStream))
-    return DescriptorReadAt(static_cast<const gui::THandleStream&>(stream).Handle(), buffer, count, offset);
-  return ReadThereAndBack(StreamSeek, StreamPosition, StreamRead, handle, buffer, count, offset);
+  return StreamOf(handle).ReadAt(buffer, count, offset);
 }
 
 // ---- Memory ------------------------------------------------------------------------------

@@ -15,10 +15,12 @@
 namespace imaging {
 
 namespace {
-// Adjacent picked rows are read in one span, of at most SpanBytes (a span that fits the
-// processor's second-level cache is still there when its rows are picked); rows apart are
-// read each alone, so that the rows between them are never copied out of the file.
-constexpr int64_t SpanBytes = int64_t(512) << 10;
+// Picked rows at most GapBytes apart are read in one span, of at most SpanBytes (a span that
+// fits the processor's second-level cache is still there when its rows are picked): a system
+// call costs more than copying the rows between out of the file's cached pages, so one read a
+// row made the search of a raw picture cost more than decoding all of it. Rows farther apart
+// are read each alone.
+constexpr int64_t GapBytes = int64_t(64) << 10, SpanBytes = int64_t(512) << 10;
 // The longest buffer the sampling keeps from one picture for the next.
 constexpr int64_t KeptBytes = int64_t(16) << 20;
 
@@ -163,7 +165,7 @@ void TSampledRows::ReadPicked(const TImagingIOTable& io, TImagingHandle handle, 
   std::sort(stored.begin(), stored.end());
   for (size_t first = 0, last; first < stored.size(); first = last + 1) {
     last = first;
-    while (last + 1 < stored.size() && stored[last + 1] - stored[last] == 1 &&
+    while (last + 1 < stored.size() && (stored[last + 1] - stored[last]) * stride - bytes <= GapBytes &&
            (stored[last + 1] - stored[first]) * stride + bytes <= SpanBytes)
       ++last;
     const int64_t at = start + stored[first] * stride, length = (stored[last] - stored[first]) * stride + bytes;

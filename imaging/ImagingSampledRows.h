@@ -60,8 +60,9 @@ public:
 
   // Reads, for a sampled image, the picked rows of a picture stored uncompressed: stored row
   // i starts at `start` + i * `stride` and holds `bytes` bytes; image row y is stored row y,
-  // or Height() - 1 - y when bottomUp. Adjacent rows are read in one span into a buffer the
-  // sampling keeps, other rows each alone: no byte between picked rows is read.
+  // or Height() - 1 - y when bottomUp. Picked rows close together (64 KB at most between
+  // them) are read in one span of at most 512 KB into a buffer the sampling keeps, rows
+  // farther apart each alone.
   // Take(y, stored) gets each row's stored bytes. Each span is one positioned read, the
   // source's position left alone. Raises the codec error `truncated` when the data end early
   // or the read fails.

@@ -25,6 +25,26 @@ void Keys(display::HeadlessSession& session, std::initializer_list<std::pair<boo
   session.PumpUntilIdle();
 }
 
+// The window is fixed-size: it asks the display's window manager to keep its size, so that
+// none stretches it over a blank area; the same form with a sizing border asks for nothing.
+TEST_F(FinderTest, TheFixedSizeWindowAsksTheDisplayToKeepItsSize) {
+  const auto asked = [&] {
+    session.PumpUntilIdle();
+    const display::WindowInfo* info = session.Display().Info(form->Handle());
+    return info && info->fixedSize;
+  };
+  win::RECT r{};
+  win::GetWindowRect(form->Handle(), &r);
+  const display::WindowInfo* info = session.Display().Info(form->Handle());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->rect, r);
+  EXPECT_TRUE(asked());
+  form->SetBorderStyle(gui::bsSizeable);
+  EXPECT_FALSE(asked());
+  form->SetBorderStyle(gui::bsSingle);
+  EXPECT_TRUE(asked());
+}
+
 TEST_F(FinderTest, F10OrALoneAltAndEnterShowTheAboutBox) {
   int shown = 0;
   win::SetDialogResponder([&](win::HWND, const win::DialogInfo& info) -> std::optional<intptr_t> {

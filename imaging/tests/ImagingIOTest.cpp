@@ -1,5 +1,6 @@
 // The I/O tables over files, streams and memory, and the block buffer under files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -281,6 +282,37 @@ TEST(ReadAt, ReadsInPlaceOnEveryTable) {
     char next = 0;
     EXPECT_EQ(c.io.ReadBytes(c.handle, &next, 1), 1);
     EXPECT_EQ(next, data[10]);
+  }
+}
+
+// A stream over a file reads in place with one positioned read whatever class wraps the
+// descriptor (the buffered stream the search opens, a program's own kind of it): the
+// descriptor's offset never moves, so no seek, buffer fill or seek back was made.
+TEST(ReadAt, EveryStreamOverAFileReadsWithoutMovingItsDescriptor) {
+  struct TOwnFileStream : gui::TBufferedFileStream {
+    using TBufferedFileStream::TBufferedFileStream;
+  };
+  TempDir dir;
+  const std::string data = Pattern(100000);
+  const std::string name = dir.Write("f.bin", data);
+  gui::TFileStream file(name, gui::fmOpenRead);
+  gui::THandleStream handle(file.Handle());
+  gui::TBufferedFileStream buffered(name);
+  TOwnFileStream own(name);
+  const TImagingIOTable streams = Current(SelectStreamIO);
+  const struct {
+    const char* name;
+    gui::THandleStream& stream;
+  } cases[] = {{"file", file}, {"handle", handle}, {"buffered file", buffered}, {"own kind", own}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.stream.Seek(10, gui::soBeginning), 10);
+    const off_t descriptorWas = lseek(c.stream.Handle(), 0, SEEK_CUR);
+    std::string buffer(100, '\0');
+    EXPECT_EQ(streams.ReadAt(&c.stream, buffer.data(), 100, 70000), 100);
+    EXPECT_EQ(buffer, data.substr(70000, 100));
+    EXPECT_EQ(lseek(c.stream.Handle(), 0, SEEK_CUR), descriptorWas);
+    EXPECT_EQ(c.stream.Position(), 10);
   }
 }
 

@@ -28,8 +28,9 @@ win::WNDPROC MakeLinkThunk(TAdapterLink* Link);
 gui::TWndMethod MakeLinkMethod(const std::shared_ptr<TAdapterLink>& Link);
 // Frees the link's thunk (the window no longer calls it).
 void FreeLinkThunk(TAdapterLink& Link);
-// The adapter is going but its thunk is still in a raw window's chain: the link is kept
-// (forwarding) until the window is destroyed.
-void KeepOrphanLink(std::shared_ptr<TAdapterLink> Link);
+// The adapter is going but its thunk may still be in the raw window's chain: the thunk
+// forwards to the saved procedure without the link until the window is destroyed, then
+// goes back to the pool.
+void ForwardLinkThunk(TAdapterLink& Link, win::HWND Wnd);
 
 }  // namespace skin

@@ -1,7 +1,6 @@
 #include "skin/adapters/ListViewWnd.h"
 
 #include <algorithm>
-#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -48,32 +47,10 @@ constexpr int kMaxColumns = 4096;
 constexpr win::UINT kHeaderTextFlags = 0x8064;
 constexpr win::UINT kLvirBounds = 0;
 
-}  // namespace
-
-struct THeaderLink {
-  TacListViewWnd* Owner = nullptr;
-  // The header's own procedure, for forwarding once the adapter is gone.
-  win::WNDPROC Old = nullptr;
-  win::WNDPROC Thunk = nullptr;
-  ~THeaderLink() {
-    if (Thunk) win::FreeWndProcThunk(Thunk);
-  }
-};
-
-namespace {
-
-// Links of freed adapters still called by a header under another procedure; they live as
-// long as the process.
-std::vector<std::unique_ptr<THeaderLink>>& OrphanHeaderLinks() {
-  static std::vector<std::unique_ptr<THeaderLink>> links;
-  return links;
-}
-
+// Called only while the adapter lives: as it goes, the thunk is freed or forwards to the
+// header's own procedure.
 win::LRESULT HeaderThunk(void* Data, win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) {
-  auto* link = static_cast<THeaderLink*>(Data);
-  if (link->Owner) return link->Owner->HeaderWndProc(Wnd, Msg, WParam, LParam);
-  return link->Old ? win::CallWindowProcA(link->Old, Wnd, Msg, WParam, LParam)
-                   : win::DefWindowProcA(Wnd, Msg, WParam, LParam);
+  return static_cast<TacListViewWnd*>(Data)->HeaderWndProc(Wnd, Msg, WParam, LParam);
 }
 
 gui::TListView* ListControl(const TsCommonData* Data) {
@@ -85,22 +62,18 @@ gui::TListView* ListControl(const TsCommonData* Data) {
 TacListViewWnd::TacListViewWnd(win::HWND Wnd, TsCommonData* Data, TsSkinManager* AManager, std::string_view Section,
                                bool Repaint)
     : TacEditWnd(Wnd, Data, AManager, Section, Repaint) {
-  FHeaderLink = new THeaderLink{this, nullptr, nullptr};
-  FHeaderLink->Thunk = win::CreateWndProcThunk(&HeaderThunk, FHeaderLink);
-  HeaderProcInstance = FHeaderLink->Thunk;
+  HeaderProcInstance = win::CreateWndProcThunk(&HeaderThunk, this);
   if (!HeaderHandle) HookHeader(win::FindWindowExA(Wnd, nullptr, "SysHeader32", nullptr));
 }
 
 TacListViewWnd::~TacListViewWnd() {
   DetachInDestructor();
   UnhookHeader();
-  // Freed only here, when nothing of this adapter can hook a header again; a header that
-  // still calls it keeps it, forwarding.
-  FHeaderLink->Owner = nullptr;
-  FHeaderLink->Old = OldHeaderProc;
-  if (OldHeaderProc) OrphanHeaderLinks().emplace_back(FHeaderLink);
-  else delete FHeaderLink;
-  FHeaderLink = nullptr;
+  // Given back only here, when nothing of this adapter can hook a header again; a header
+  // that still calls it (a procedure set over the hook) has it forward to the header's own
+  // until the header is destroyed.
+  if (OldHeaderProc) win::ForwardWndProcThunk(HeaderProcInstance, HookedHeader, OldHeaderProc);
+  else win::FreeWndProcThunk(HeaderProcInstance);
   HeaderProcInstance = nullptr;
 }
 
@@ -110,6 +83,7 @@ void TacListViewWnd::HookHeader(win::HWND Header) {
   // leads back to itself.
   if (!Header || !HeaderProcInstance || OldHeaderProc) return;
   HeaderHandle = Header;
+  HookedHeader = Header;
   OldHeaderProc = reinterpret_cast<win::WNDPROC>(win::GetWindowLongPtrA(Header, win::GWLP_WNDPROC));
   win::SetWindowLongPtrA(Header, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(HeaderProcInstance));
 }

@@ -14,8 +14,6 @@ namespace skin {
 // Views as the list view's ViewStyle numbers them.
 inline constexpr int lvsIcon = 0, lvsSmallIcon = 1, lvsList = 2, lvsReport = 3;
 
-struct THeaderLink;
-
 class TacListViewWnd : public TacEditWnd {
 public:
   TacListViewWnd(win::HWND Wnd, TsCommonData* Data, TsSkinManager* Manager, std::string_view Section, bool Repaint);
@@ -66,9 +64,8 @@ private:
   void HandleHeaderMessage(gui::TMessage& Message);
   win::LRESULT CallOldHeaderProc(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
 
-  // What the header's callable procedure is bound to; it outlives the adapter while a
-  // procedure set over the hook still calls it, and then forwards to the header's own.
-  THeaderLink* FHeaderLink = nullptr;
+  // The header whose chain holds HeaderProcInstance while OldHeaderProc is set.
+  win::HWND HookedHeader = nullptr;
 };
 
 }  // namespace skin

@@ -100,8 +100,7 @@ TacMainWnd::~TacMainWnd() {
   // Whatever still calls this adapter's procedure now reaches the one it replaced.
   FLink->SavedProc = SavedProcAddress;
   FLink->SavedMethod = SavedWindowProc;
-  if (FLink->Thunk && !win::IsWindow(Handle)) FreeLinkThunk(*FLink);
-  if (FLink->Thunk) KeepOrphanLink(FLink);
+  ForwardLinkThunk(*FLink, Handle);
   FLink->Adapter = nullptr;
   if (OwnsCommonData) delete CommonData;
   CommonData = nullptr;

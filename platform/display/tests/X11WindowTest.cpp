@@ -1,5 +1,7 @@
 // Top-level windows as X windows: which ones the X window manager may manage, titles,
 // placement and activation kept in step in both directions.
+#include <tuple>
+
 #include "platform/display/tests/X11TestSupport.h"
 
 namespace display::testing {
@@ -90,6 +92,22 @@ TEST_F(X11Test, IconifyingAndRestoringByTheXWindowManagerMinimisesAndRestores) {
   RECT rect;
   GetWindowRect(top, &rect);
   EXPECT_EQ(rect, (RECT{100, 100, 400, 300}));
+}
+
+// A window without a sizing border asks the X window manager for its size as least and
+// greatest, and again when the program resizes it; a sizeable one asks for neither.
+TEST_F(X11Test, AFixedSizeWindowAsksForItsSizeOnlyAndASizeableOneForNone) {
+  const HWND fixed = MakeWindow(WS_POPUP | WS_CAPTION | WS_SYSMENU, {100, 100, 400, 300});
+  const HWND sizeable = MakeWindow(WS_OVERLAPPEDWINDOW, {150, 150, 450, 350});
+  Settle();
+  X11Driver::WindowFacts facts = driver->Facts(XWindow(fixed));
+  EXPECT_EQ(std::tuple(facts.minWidth, facts.minHeight, facts.maxWidth, facts.maxHeight), std::tuple(300, 200, 300, 200));
+  facts = driver->Facts(XWindow(sizeable));
+  EXPECT_EQ(std::tuple(facts.minWidth, facts.minHeight, facts.maxWidth, facts.maxHeight), std::tuple(0, 0, 0, 0));
+  SetWindowPos(fixed, nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER);
+  Settle();
+  facts = driver->Facts(XWindow(fixed));
+  EXPECT_EQ(std::tuple(facts.minWidth, facts.minHeight, facts.maxWidth, facts.maxHeight), std::tuple(320, 240, 320, 240));
 }
 
 TEST_F(X11Test, TitlesReachTheXWindowManagerAsUtf8) {

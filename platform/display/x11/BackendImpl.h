@@ -74,6 +74,8 @@ struct X11Backend::Impl {
   Win* Find(win::HWND hwnd);
   void Create(Win& w, const X11WindowTraits& traits, bool alpha);
   void DescribeToWindowManager(Win& w, const X11WindowTraits& traits);
+  // WM_NORMAL_HINTS: the place and size, and for a fixed-size window its only size.
+  void GiveSizeHints(Win& w);
   void DestroyXWindow(Win& w);
   void Configure(Win& w, const WindowInfo& info, const X11WindowTraits& traits);
   void Refresh(Win& w);

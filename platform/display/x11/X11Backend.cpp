@@ -161,10 +161,8 @@ void X11Backend::Impl::DescribeToWindowManager(Win& w, const X11WindowTraits& tr
   hints.flags = InputHint | StateHint;
   hints.input = True;
   hints.initial_state = NormalState;
-  XSizeHints size{};
-  size.flags = USPosition | USSize;
-  size.x = w.rect.left, size.y = w.rect.top, size.width = Width(w.rect), size.height = Height(w.rect);
-  XSetWMProperties(d, w.id, nullptr, nullptr, nullptr, 0, &size, &hints, &classHint);
+  XSetWMProperties(d, w.id, nullptr, nullptr, nullptr, 0, nullptr, &hints, &classHint);
+  GiveSizeHints(w);
 
   // Our window manager draws the frame: the X window manager adds none.
   const long motif[5] = {2 /* decorations given */, 0, 0 /* none */, 0, 0};
@@ -177,6 +175,19 @@ void X11Backend::Impl::DescribeToWindowManager(Win& w, const X11WindowTraits& tr
   XChangeProperty(d, w.id, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
   if (Win* owner = Find(traits.owner); owner && owner->id) XSetTransientForHint(d, w.id, owner->id);
+}
+
+void X11Backend::Impl::GiveSizeHints(Win& w) {
+  XSizeHints size{};
+  size.flags = USPosition | USSize;
+  size.x = w.rect.left, size.y = w.rect.top, size.width = Width(w.rect), size.height = Height(w.rect);
+  // A window without a sizing border is as large as its program makes it, never stretched.
+  if (w.info.fixedSize) {
+    size.flags |= PMinSize | PMaxSize;
+    size.min_width = size.max_width = size.width;
+    size.min_height = size.max_height = size.height;
+  }
+  XSetWMNormalHints(c->display, w.id, &size);
 }
 
 void X11Backend::Impl::DestroyXWindow(Win& w) {
@@ -215,6 +226,7 @@ void X11Backend::Impl::Configure(Win& w, const WindowInfo& info, const X11Window
     XMoveResizeWindow(c->display, w.id, r.left, r.top, unsigned(Width(r)), unsigned(Height(r)));
     w.rect = r;
   }
+  if (!created && !w.popup && (info.fixedSize != previous.fixedSize || (info.fixedSize && sized))) GiveSizeHints(w);
   if (sized && !w.image.Allocate(*c, Width(r), Height(r), alpha ? c->argbVisual : c->visual, alpha ? 32 : 24)) return;
 
   if (info.region) {

@@ -284,6 +284,12 @@ X11Driver::WindowFacts X11Driver::Facts(unsigned long window) {
   }
   Window owner = 0;
   if (XGetTransientForHint(d, window, &owner)) facts.transientFor = owner;
+  XSizeHints size{};
+  long given = 0;
+  if (XGetWMNormalHints(d, window, &size, &given)) {
+    if (size.flags & PMinSize) facts.minWidth = size.min_width, facts.minHeight = size.min_height;
+    if (size.flags & PMaxSize) facts.maxWidth = size.max_width, facts.maxHeight = size.max_height;
+  }
   XTextProperty legacy{};
   if (XGetWMName(d, window, &legacy) && legacy.value) {
     if (legacy.encoding == XInternAtom(d, "UTF8_STRING", False)) {

@@ -50,6 +50,8 @@ public:
     std::string legacyName;  // WM_NAME, converted to UTF-8
     std::string type;        // _NET_WM_WINDOW_TYPE without its prefix: NORMAL, DIALOG, ...
     unsigned long transientFor = 0;
+    // WM_NORMAL_HINTS' least and greatest size (0 x 0 when not given).
+    int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
   };
   WindowFacts Facts(unsigned long window);
   unsigned long FocusedWindow();  // where the keyboard goes

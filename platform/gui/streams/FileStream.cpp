@@ -71,6 +71,20 @@ int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
   return lseek(FHandle, offset, whence[origin]);
 }
 
+int64_t THandleStream::ReadAt(void* buffer, int64_t count, int64_t offset) {
+  if (offset < 0) return -EINVAL;
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = pread(FHandle, static_cast<char*>(buffer) + done, size_t(std::min(count - done, MaxTransfer)),
+                            off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -errno;
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
 void THandleStream::SetSize(int64_t newSize) {
   Seek(newSize, soBeginning);
   if (ftruncate(FHandle, newSize) != 0) RaiseLastOSError();

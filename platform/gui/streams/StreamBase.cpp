@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "platform/gui/rtl/Exceptions.h"
@@ -14,6 +15,14 @@ int64_t TStream::Size() {
 }
 
 void TStream::SetSize(int64_t) {}
+
+int64_t TStream::ReadAt(void* buffer, int64_t count, int64_t offset) {
+  const int64_t was = Position();
+  if (offset < 0 || Seek(offset, soBeginning) != offset) return -EINVAL;
+  const int64_t n = Read(buffer, count);
+  Seek(was, soBeginning);
+  return n;
+}
 
 void TStream::ReadBuffer(void* buffer, int64_t count) {
   if (count != 0 && Read(buffer, count) != count) throw EReadError("Stream read error");

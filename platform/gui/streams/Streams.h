@@ -31,6 +31,11 @@ public:
   // The new position, or -1 when the origin is not one of the three or the stream
   // cannot move there.
   virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+  // Up to count bytes from offset, the position left as it was: the bytes moved (fewer at the
+  // end of the data), or -errno when the read fails. A stream over a descriptor reads with one
+  // positioned read of it, whatever class wraps it; any other stream moves there, reads and
+  // moves back.
+  virtual int64_t ReadAt(void* buffer, int64_t count, int64_t offset);
 
   int64_t Position() { return Seek(0, soCurrent); }
   void SetPosition(int64_t position) { Seek(position, soBeginning); }
@@ -63,6 +68,8 @@ public:
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  // Positioned reads of the descriptor: no seek, so no other reader of it comes between.
+  int64_t ReadAt(void* buffer, int64_t count, int64_t offset) override;
   // Truncates or extends the file; EOSError when the system refuses.
   void SetSize(int64_t newSize) override;
 

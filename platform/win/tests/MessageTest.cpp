@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/win/tests/WindowTestSupport.h"
 #include "platform/win/user/CopyData.h"
@@ -466,6 +467,41 @@ TEST_F(MessageTest, ThunksAreDistinctCallableProcedures) {
   SetWindowLongPtrW(w, GWLP_WNDPROC, LONG_PTR(RecordingProc));
   FreeWndProcThunk(ta);
   FreeWndProcThunk(tb);
+}
+
+// The thunks left to hand out (taken and given back).
+size_t FreeThunks() {
+  std::vector<WNDPROC> taken;
+  while (WNDPROC thunk = CreateWndProcThunk(ThunkTarget, nullptr)) taken.push_back(thunk);
+  for (WNDPROC thunk : taken) FreeWndProcThunk(thunk);
+  return taken.size();
+}
+
+// A thunk whose owner goes while a window still calls it forwards to the procedure given and
+// returns to the pool after the window's WM_NCDESTROY; at once when the window is gone.
+TEST_F(MessageTest, AForwardingThunkReturnsToThePoolWithItsWindow) {
+  const size_t whole = FreeThunks();
+  int data = 1;
+  const HWND x = MakeWindow(WS_POPUP, {0, 0, 10, 10});
+  WNDPROC thunk = CreateWndProcThunk(ThunkTarget, &data);
+  SetWindowLongPtrW(x, GWLP_WNDPROC, LONG_PTR(thunk));
+  ForwardWndProcThunk(thunk, x, RecordingProc);
+  CurrentHandler() = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_USER) return 5;
+    return std::nullopt;
+  };
+  EXPECT_EQ(SendMessageW(x, WM_USER, 0, 0), 5);
+  EXPECT_EQ(FreeThunks(), whole - 1);
+  FreeWndProcThunk(thunk);  // no longer its owner's to free
+  EXPECT_EQ(FreeThunks(), whole - 1);
+  Log().clear();
+  DestroyWindow(x);
+  EXPECT_FALSE(Log().empty()) << "the destruction's messages reach the procedure forwarded to";
+  EXPECT_EQ(FreeThunks(), whole);
+  thunk = CreateWndProcThunk(ThunkTarget, &data);
+  ForwardWndProcThunk(thunk, x, nullptr);
+  EXPECT_EQ(FreeThunks(), whole);
+  CurrentHandler() = nullptr;
 }
 
 }  // namespace

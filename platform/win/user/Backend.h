@@ -50,6 +50,7 @@ struct WindowInfo {
   win::HRGN region = nullptr;  // window region in window coordinates, owned by the window manager
   bool clickThrough = false;   // WS_EX_TRANSPARENT on a layered window
   bool dropShadow = false;     // its class has CS_DROPSHADOW: a soft shadow to the right and below
+  bool fixedSize = false;      // no sizing border: the window manager should keep it at its size
 };
 
 class Backend {

@@ -41,6 +41,7 @@ void SyncWindow(HWND hwnd) {
     info.region = w->windowRegion;
     info.clickThrough = info.layered && (w->exStyle & WS_EX_TRANSPARENT);
     info.dropShadow = !info.layered && w->cls && (w->cls->style & CS_DROPSHADOW);
+    info.fixedSize = !(w->style & WS_THICKFRAME);
   }
   if (announce) target->WindowCreated(hwnd);
   target->WindowChanged(hwnd, info);

@@ -136,5 +136,9 @@ inline LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wPar
 using WndProcThunkFn = LRESULT (*)(void* data, HWND, UINT, WPARAM, LPARAM);
 WNDPROC CreateWndProcThunk(WndProcThunkFn fn, void* data);
 void FreeWndProcThunk(WNDPROC thunk);
+// The thunk's owner goes while `hwnd` may still call it (a procedure set over it keeps it in
+// the window's chain): from now on it forwards every message to `next` (DefWindowProc when
+// nil) and is freed after the window's WM_NCDESTROY; at once when the window is gone.
+void ForwardWndProcThunk(WNDPROC thunk, HWND hwnd, WNDPROC next);
 
 }  // namespace win

@@ -8,21 +8,52 @@
 
 #include "platform/win/kernel/SystemLock.h"
 #include "platform/win/user/Messaging.h"
+#include "platform/win/user/Window.h"
 
 namespace win {
 namespace {
 
 constexpr size_t kThunks = 4096;
 
+// A slot in use either calls fn(data, ...) or, once its owner went while a window still
+// called it, forwards to `next` until that window's WM_NCDESTROY.
 struct Slot {
   WndProcThunkFn fn = nullptr;
   void* data = nullptr;
+  bool forwarding = false;
+  WNDPROC next = nullptr;
 };
 std::array<Slot, kThunks> slots;
+
+std::vector<size_t>& FreeSlots() {
+  static std::vector<size_t> free = [] {
+    std::vector<size_t> all(kThunks);
+    for (size_t i = 0; i < kThunks; ++i) all[i] = kThunks - 1 - i;
+    return all;
+  }();
+  return free;
+}
+
+void Release(size_t index) {
+  slots[index] = {};
+  FreeSlots().push_back(index);
+}
+
+// The slot is read once, before the call: what is called may free or reuse it.
+LRESULT Forward(size_t index, const Slot& slot, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = slot.next ? CallWindowProcA(slot.next, hwnd, message, wParam, lParam)
+                                   : DefWindowProcA(hwnd, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    auto lock = detail::LockSystem();
+    if (slots[index].forwarding) Release(index);
+  }
+  return result;
+}
 
 template <size_t I>
 LRESULT Trampoline(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const Slot slot = slots[I];
+  if (slot.forwarding) return Forward(I, slot, hwnd, message, wParam, lParam);
   return slot.fn ? slot.fn(slot.data, hwnd, message, wParam, lParam) : 0;
 }
 
@@ -32,13 +63,11 @@ constexpr std::array<WNDPROC, kThunks> MakeTrampolines(std::index_sequence<I...>
 }
 constexpr std::array<WNDPROC, kThunks> trampolines = MakeTrampolines(std::make_index_sequence<kThunks>{});
 
-std::vector<size_t>& FreeSlots() {
-  static std::vector<size_t> free = [] {
-    std::vector<size_t> all(kThunks);
-    for (size_t i = 0; i < kThunks; ++i) all[i] = kThunks - 1 - i;
-    return all;
-  }();
-  return free;
+// The slot of a thunk handed out and not yet freed or forwarding; kThunks for none.
+size_t SlotOf(WNDPROC thunk) {
+  for (size_t i = 0; i < kThunks; ++i)
+    if (trampolines[i] == thunk && slots[i].fn && !slots[i].forwarding) return i;
+  return kThunks;
 }
 
 }  // namespace
@@ -56,13 +85,16 @@ WNDPROC CreateWndProcThunk(WndProcThunkFn fn, void* data) {
 
 void FreeWndProcThunk(WNDPROC thunk) {
   auto lock = detail::LockSystem();
-  for (size_t i = 0; i < kThunks; ++i) {
-    if (trampolines[i] == thunk && slots[i].fn) {
-      slots[i] = {};
-      FreeSlots().push_back(i);
-      return;
-    }
-  }
+  if (const size_t index = SlotOf(thunk); index < kThunks) Release(index);
+}
+
+void ForwardWndProcThunk(WNDPROC thunk, HWND hwnd, WNDPROC next) {
+  const bool windowLives = IsWindow(hwnd);
+  auto lock = detail::LockSystem();
+  const size_t index = SlotOf(thunk);
+  if (index == kThunks) return;
+  if (!windowLives) return Release(index);
+  slots[index] = {nullptr, nullptr, true, next};
 }
 
 }  // namespace win

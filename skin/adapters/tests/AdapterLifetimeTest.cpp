@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "platform/win/user/Messaging.h"
+#include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/user/controls/ListBoxControl.h"
 #include "platform/win/user/controls/StdControls.h"
 #include "skin/adapters/ButtonWnd.h"
+#include "skin/adapters/ListViewWnd.h"
 #include "skin/adapters/ScrollWnd.h"
 #include "skin/adapters/Subclassing.h"
 #include "skin/adapters/tests/AdapterPixels.h"
@@ -73,6 +75,46 @@ TEST_F(AdapterLifetime, WithoutAProcedureLeftNoAdapterIsMadeAndTheControlKeepsIt
     EXPECT_NE(Shot(button).pixels, ownButton.pixels);
   }
   SaveHost("adapter_lifetime_no_procedure.png");
+}
+
+// A procedure the program sets over an adapter's, calling the one it replaced.
+WNDPROC below = nullptr;
+LRESULT ProgramsOwn(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  return CallWindowProcA(below, Wnd, Msg, WParam, LParam);
+}
+
+// An adapter freed while the program's own procedure sits over its own cannot take its
+// procedure out of the chain: that one forwards to what it replaced until the window goes,
+// then returns to the pool. Thousands of windows so skinned, subclassed and freed (more than
+// the pool holds) leave it whole, for a list view's header as for a window itself.
+TEST_F(AdapterLifetime, AProcedureLeftUnderTheProgramsOwnGoesBackToThePoolWithItsWindow) {
+  const auto freeThunks = [] { return TEmptyThunkPool().Taken.size(); };
+  const size_t whole = freeThunks();
+  const struct {
+    const char* Name;
+    const char* Class;
+    DWORD Style;
+    bool Header;  // the program subclasses the list view's header, else the window itself
+  } cases[] = {{"list view's header", "SysListView32", LVS_REPORT, true}, {"button", "Button", BS_PUSHBUTTON, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (int i = 0; i < 5000; ++i) {
+      const HWND wnd = RawChild(c.Class, "text", c.Style, gui::Bounds(20, 20, 200, 100));
+      TacMainWnd* adapter = c.Header ? static_cast<TacMainWnd*>(TacMainWnd::CreateAdapter<TacListViewWnd>(
+                                           wnd, nullptr, manager.get(), "EDIT"))
+                                     : TacMainWnd::CreateAdapter<TacBtnWnd>(wnd, nullptr, manager.get(), "BUTTON");
+      ASSERT_NE(adapter, nullptr) << "after " << i << " windows";
+      const HWND subclassed = c.Header ? FindWindowExA(wnd, nullptr, "SysHeader32", nullptr) : wnd;
+      ASSERT_NE(subclassed, nullptr);
+      below = WNDPROC(SetWindowLongPtrA(subclassed, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProgramsOwn)));
+      if (c.Header) ASSERT_EQ(below, static_cast<TacListViewWnd*>(adapter)->HeaderProcInstance) << "hooked";
+      delete adapter;
+      // The chain still leads to the window's own procedure.
+      ASSERT_EQ(SendMessageA(subclassed, WM_GETTEXTLENGTH, 0, 0), c.Header ? 0 : 4) << i;
+      DestroyWindow(wnd);
+    }
+    EXPECT_EQ(freeThunks(), whole);
+  }
 }
 
 // A scroll adapter that tells when it goes.
