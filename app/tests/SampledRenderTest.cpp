@@ -1608,7 +1608,6 @@ TEST_F(SampledRender, EndToEndTree) {
 }
 
 }  // namespace
-}  // namespace app
 
 namespace {
 
@@ -1716,3 +1715,5 @@ TEST_F(SampledRender, DeepSavesOverAComplexClipStayWithinTheBudget) {
   EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(64) << 20);
   EXPECT_TRUE(WholeCandidate(path).has_value());
 }
+
+}  // namespace app

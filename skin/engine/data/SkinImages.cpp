@@ -348,8 +348,10 @@ private:
   std::pair<typename TMap::iterator, bool> Emplace(TMap& Map, std::string_view Name, bool UpperFirst) {
     FBudget.Charge(int64_t(Name.size()));
     std::string key = FSource.FileKey(Name, UpperFirst);
+    // The key, shorter than the name where it is the file's identity, is charged in its place.
     const auto bytes = int64_t(key.capacity());
-    FBudget.Charge(bytes - int64_t(Name.size()));
+    if (bytes > int64_t(Name.size())) FBudget.Charge(bytes - int64_t(Name.size()));
+    else FBudget.Release(int64_t(Name.size()) - bytes);
     auto added = Map.try_emplace(std::move(key));
     if (!added.second) FBudget.Release(bytes);
     return added;
