@@ -33,6 +33,7 @@
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingJpeg2000.h"
+#include "imaging/ImagingNetworkGraphics.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/ImagingPngTestSupport.h"
 #include "imaging/tests/JpegTiffs.h"
@@ -1648,8 +1649,8 @@ TEST_F(SampledRender, OneGigabyteRowOfPngRefusedOnEveryRoad) {
 
 // What the search's picture classes and codecs hold while a picture decodes is charged to the
 // decode's budget, whatever code allocates it: under a budget lower than a picture's working
-// rows, each road refuses the picture for memory rather than holding more. A picture 8192
-// pixels wide whose rows take 48 KB or more, under a budget of 32 KB.
+// rows or tiles, each road refuses the picture for memory rather than holding more. A picture
+// 8192 pixels wide whose rows (or TIFF tiles of 256) take 48 KB or more, under a budget of 32 KB.
 TEST_F(SampledRender, EveryRoadChargesWhatItHoldsToTheBudget) {
   using imaging::testing::Chunk;
   constexpr int kWidth = 8192, kHeight = 16;
@@ -1670,7 +1671,7 @@ TEST_F(SampledRender, EveryRoadChargesWhatItHoldsToTheBudget) {
       {"libtiff.tif",
        [](const std::string& path) {
          testing::WriteTiffLayout(path, kWidth, kHeight,
-                                  {PHOTOMETRIC_RGB, 16, 3, PLANARCONFIG_CONTIG, COMPRESSION_ADOBE_DEFLATE, kHeight, 0,
+                                  {PHOTOMETRIC_RGB, 16, 3, PLANARCONFIG_CONTIG, COMPRESSION_ADOBE_DEFLATE, 0, 256,
                                    ORIENTATION_TOPLEFT, true},
                                   1);
        }},
