@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/StretchSampling.h"
+#include "platform/gui/rtl/AllocationBudget.h"
 
 namespace graphics {
 
@@ -50,7 +52,10 @@ public:
                 uint32_t transparent) override {
     if (FSampling) {
       FSampling->SetSource(width, height);
-      FRow = FSampling->Scratch((size_t(width) * size_t(FBitsPerPixel) + 7) / 8);
+      const size_t rowBytes = (size_t(width) * size_t(FBitsPerPixel) + 7) / 8;
+      FRowCharge.emplace(int64_t(rowBytes));
+      if (!FRowCharge->Held()) gui::RefuseForBudget(width, height);
+      FRow = FSampling->Scratch(rowBytes);
       width = FSampling->Width();
       height = FSampling->Height();
     }
@@ -114,6 +119,7 @@ private:
   gui::TStretchSampling* FSampling;
   int FBitsPerPixel = 0;
   uint8_t* FRow = nullptr;
+  std::optional<gui::TCharge> FRowCharge;
   int FPending = -1;  // the row in FRow, not yet kept
 };
 
@@ -138,6 +144,9 @@ bool TPNGGraphic::Decode(gui::TStream& Stream, gui::TStretchSampling* Sampling) 
   SetTransparent(false);
   SetTransparentColor(gui::clDefault);
   FBackgroundColor = 0xFFFFFF;
+  // What the decode holds beside the picture is bounded as the imaging codecs' is, so a file
+  // gets one verdict whichever class reads it.
+  const gui::TAllocationBudget budget;
   TBitmapTarget target(*this, Sampling);
   TPNGReader(Stream, *FColorManager, FImageProperties).Decode(target);
   target.KeepPicked();

@@ -1,12 +1,12 @@
 // The row side of the PNG reader: choice of the bitmap format, inflating rows across image
 // data chunks, filter reversal and the Adam7 passes.
 #include <algorithm>
-#include <vector>
 
 #include "graphics/GraphicErrors.h"
 #include "graphics/PNGChunks.h"
 #include "graphics/PNGFilters.h"
 #include "graphics/PNGReader.h"
+#include "platform/gui/rtl/AllocationBudget.h"
 #include "platform/win/Kernel.h"
 
 namespace graphics {
@@ -88,8 +88,12 @@ void TPNGReader::ReadImageData(const TIHDRChunk& header) {
   if (needed > uint64_t(BytesLeft()) * MaxInflateRatio) RaiseGraphicErrorFmt(gesCompression, {"PNG"});
 
   FTransparentColor = ResolveTransparentColor(header);
+  // The working rows are charged to the decode's budget, as the imaging codec's are, before
+  // anything of the picture's size is made: a row past the budget is refused first.
+  const size_t rowBytes = size_t(RowBytes(header.Width, header.BitDepth, units));
+  gui::TChargedBytes rows(2 * rowBytes, header.Width, header.Height);
   FTarget->SetImage(int(header.Width), int(header.Height), FPalette, FBackgroundColor, FTransparentColor);
-  DecodeRows(header, size_t(RowBytes(header.Width, header.BitDepth, units)), units);
+  DecodeRows(header, rowBytes, units, rows.data());
 
   // Image data left after the last row are read and checked, then ignored.
   if (FBlocksLeft > 0) {
@@ -130,10 +134,9 @@ void TPNGReader::ReadImageBlock() {
   FIDATSize = count;
 }
 
-void TPNGReader::DecodeRows(const TIHDRChunk& header, size_t rowBytes, int units) {
-  std::vector<uint8_t> buffers[2] = {std::vector<uint8_t>(rowBytes), std::vector<uint8_t>(rowBytes)};
-  uint8_t* current = buffers[1].data();
-  uint8_t* prior = buffers[0].data();
+void TPNGReader::DecodeRows(const TIHDRChunk& header, size_t rowBytes, int units, uint8_t* rows) {
+  uint8_t* current = rows + rowBytes;
+  uint8_t* prior = rows;
   const int width = int(header.Width), height = int(header.Height);
 
   auto decodeRow = [&](size_t bytes, int y, uint8_t mask) {

@@ -106,7 +106,8 @@ private:
   uint32_t ResolveTransparentColor(const TIHDRChunk& header) const;
   int ChooseColorFormat(uint8_t colorType, uint8_t bitDepth);
   void ReadImageData(const TIHDRChunk& header);
-  void DecodeRows(const TIHDRChunk& header, size_t rowBytes, int units);
+  // Into `rows`, two rows of rowBytes each.
+  void DecodeRows(const TIHDRChunk& header, size_t rowBytes, int units, uint8_t* rows);
   void InflateRow(uint8_t* buffer, size_t count);
   void Progress(gui::TProgressStage stage, uint8_t percent, bool redraw, const std::string& message);
   int64_t BytesLeft();

@@ -1,7 +1,6 @@
 #include "imaging/ImagingAllocationBudget.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,68 +12,27 @@ namespace imaging {
 
 namespace {
 
-thread_local TAllocationBudget* tInnermost = nullptr;
-
-// A budget's serial: its thread's number above ThreadShift bits, and below them how many
-// budgets the thread opened before it and this one.
-constexpr int ThreadShift = 40;
-std::atomic<uint64_t> gThreads{0};
-thread_local uint64_t tOpened = 0;
-
-uint64_t ThreadOf(uint64_t serial) { return serial >> ThreadShift; }
-
-uint64_t ThisThread() {
-  thread_local const uint64_t number = ++gThreads;
-  return number;
+[[noreturn]] void RefuseImage(const gui::TAllocationBudget& refusing, int64_t width, int64_t height) {
+  RaiseCodecError(SImageNeedsMoreThanTheBound, {width, height, refusing.Refused() >> 20, refusing.Limit() >> 20});
 }
 
 }  // namespace
 
-TAllocationBudget::TAllocationBudget(int64_t limit) : FLimit(limit), FSerial(ThisThread() << ThreadShift | ++tOpened), FOuter(tInnermost) {
-  tInnermost = this;
-}
-
-TAllocationBudget::~TAllocationBudget() { tInnermost = FOuter; }
-
 void TAllocationBudget::RefuseIfExceeded(int64_t width, int64_t height) const {
-  if (Exceeded()) RaiseCodecError(SImageNeedsMoreThanTheBound, {width, height, FRefused >> 20, FLimit >> 20});
+  if (Exceeded()) RefuseImage(*this, width, height);
 }
 
 void TAllocationBudget::RefuseFileIfExceeded() const {
-  if (Exceeded()) RaiseCodecError(SFileNeedsMoreThanTheBound, {FRefused >> 20, FLimit >> 20});
+  if (Exceeded()) RaiseCodecError(SFileNeedsMoreThanTheBound, {Refused() >> 20, Limit() >> 20});
 }
 
-bool TAllocationBudget::Charge(int64_t bytes, TPayer& payer) {
-  payer = 0;
-  for (TAllocationBudget* b = tInnermost; b; b = b->FOuter)
-    if (bytes > b->FLimit - b->FHeld) {
-      // The budgets within the one that refused learn of it too: their decodes failed for it.
-      for (TAllocationBudget* within = tInnermost; within != b->FOuter; within = within->FOuter)
-        within->FRefused = within->FHeld + bytes;
-      return false;
-    }
-  for (TAllocationBudget* b = tInnermost; b; b = b->FOuter) b->FHeld += bytes;
-  if (tInnermost) payer = tInnermost->FSerial;
-  return true;
+TCharge::TCharge(int64_t bytes, int64_t width, int64_t height) : FCharge(bytes) {
+  if (!FCharge.Held()) RefuseImage(*gui::TAllocationBudget::Innermost(), width, height);
 }
-
-void TAllocationBudget::Credit(int64_t bytes, const TPayer& payer) {
-  if (payer == 0 || ThreadOf(payer) != ThisThread()) return;
-  // A budget of this thread still open that is no younger than the payer was open, and
-  // charged, when the charge was made.
-  for (TAllocationBudget* b = tInnermost; b; b = b->FOuter)
-    if (b->FSerial <= payer) b->FHeld -= bytes;
-}
-
-TCharge::TCharge(int64_t bytes, int64_t width, int64_t height) : FBytes(bytes) {
-  if (!TAllocationBudget::Charge(bytes, FPayer)) tInnermost->RefuseIfExceeded(width, height);
-}
-
-TCharge::~TCharge() { TAllocationBudget::Credit(FBytes, FPayer); }
 
 }  // namespace imaging
 
-using imaging::TAllocationBudget;
+using gui::TAllocationBudget;
 
 namespace {
 

@@ -15,53 +15,28 @@
 // them. Each block carries a small header in front of it naming what it was charged and who
 // paid, so that freeing it gives back exactly that to exactly those budgets.
 //
-// Budgets are per thread, since the search decodes on several threads at once, and the
-// libraries are asked to decode on the calling thread only. Budgets nest: a charge counts
-// against every budget open on the thread. Freeing a block (or ending a charge) credits the
-// budgets that paid for it and are still open on the thread that frees it; none that opened
-// after the charge, none of another thread. So no budget gains room it did not pay for (a block
-// freed on another thread stays charged to its payers while they are open).
+// Budgets are per thread and nest (see platform/gui/rtl/AllocationBudget.h); the libraries
+// are asked to decode on the calling thread only.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "platform/gui/rtl/AllocationBudget.h"
 
 namespace imaging {
 
 // The most a codec may hold beside the image it fills: its library's records, samples and
 // buffers, and its own working rows.
-inline constexpr int64_t MaxDecodeBytes = int64_t(1) << 30;
+inline constexpr int64_t MaxDecodeBytes = gui::MaxDecodeBytes;
 
-class TAllocationBudget {
+class TAllocationBudget : public gui::TAllocationBudget {
 public:
-  explicit TAllocationBudget(int64_t limit = MaxDecodeBytes);
-  ~TAllocationBudget();
-  TAllocationBudget(const TAllocationBudget&) = delete;
-  TAllocationBudget& operator=(const TAllocationBudget&) = delete;
+  using gui::TAllocationBudget::TAllocationBudget;
 
-  int64_t Limit() const { return FLimit; }
-  int64_t Held() const { return FHeld; }
-  // Whether a charge was refused, and what the budget would have held with it.
-  bool Exceeded() const { return FRefused != 0; }
-  int64_t Refused() const { return FRefused; }
   // Raises the refusal of a picture of width x height when a charge was refused.
   void RefuseIfExceeded(int64_t width, int64_t height) const;
   // The same for a file whose pages' sizes are not known yet.
   void RefuseFileIfExceeded() const;
-
-  // The budgets a charge was made to, those open on the thread: the innermost one's serial,
-  // which names its thread too; 0 when none was open.
-  using TPayer = uint64_t;
-  // Charges `bytes` to every budget open on the calling thread and names them in `payer`;
-  // false, charging none, when that would take one past its limit. Always true where none
-  // is open.
-  static bool Charge(int64_t bytes, TPayer& payer);
-  // Gives `bytes` back to those of the payer's budgets still open, when called on its thread.
-  static void Credit(int64_t bytes, const TPayer& payer);
-
-private:
-  int64_t FLimit, FHeld = 0, FRefused = 0;
-  uint64_t FSerial;  // the thread's in the high bits; budgets opened later on it have larger ones
-  TAllocationBudget* FOuter;
 };
 
 // Bytes a codec holds, charged to the thread's budgets while this lives; past the bound the
@@ -69,13 +44,9 @@ private:
 class TCharge {
 public:
   TCharge(int64_t bytes, int64_t width, int64_t height);
-  ~TCharge();
-  TCharge(const TCharge&) = delete;
-  TCharge& operator=(const TCharge&) = delete;
 
 private:
-  int64_t FBytes;
-  TAllocationBudget::TPayer FPayer = 0;
+  gui::TCharge FCharge;
 };
 
 // A zeroed working buffer of a codec, charged so before it is allocated.

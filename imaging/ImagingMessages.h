@@ -2,6 +2,8 @@
 // The imaging library's message texts (format strings for gui::Format).
 #include <string_view>
 
+#include "platform/gui/rtl/AllocationBudget.h"
+
 namespace imaging {
 
 inline constexpr std::string_view SErrorCustomPalette = "Error while filling custom palette @%p with %d entries.";
@@ -42,14 +44,14 @@ inline constexpr std::string_view SImageTooLarge = "Image data of %d bytes excee
 inline constexpr std::string_view SImageTooManyPixels = "Image of %d x %d pixels exceeds the limit of %d pixels.";
 inline constexpr std::string_view SImageDataTooShort = "Image data of %d bytes cannot hold an image of %d x %d pixels.";
 inline constexpr std::string_view SImageNeedsTooMuchMemory =
-    "Image of %d x %d pixels needs %d MB to decode, more memory than the search allows (%d MB).";
+    "Image of %d x %d pixels needs %d MB to decode, more memory than a decode may hold (%d MB).";
 // The same found while decoding: what was held, with the allocation refused, is a lower bound.
-inline constexpr std::string_view SImageNeedsMoreThanTheBound =
-    "Image of %d x %d pixels needs more than %d MB to decode, more memory than the search allows (%d MB).";
+inline constexpr std::string_view SImageNeedsMoreThanTheBound = gui::SImageNeedsMoreThanTheBound;
 // The same for what a file's pages share, before a page's size is known.
 inline constexpr std::string_view SFileNeedsMoreThanTheBound =
-    "File needs more than %d MB to decode, more memory than the search allows (%d MB).";
+    "File needs more than %d MB to decode, more memory than a decode may hold (%d MB).";
 // A JPEG stream that another library decodes, past the scan limit of our decoders.
+inline constexpr std::string_view STiffPagesTooLarge = "The TIFF pages together would take more than %d bytes.";
 inline constexpr std::string_view SJpegHasTooManyScans = "JPEG has more than %d scans";
 
 }  // namespace imaging

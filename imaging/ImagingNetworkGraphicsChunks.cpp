@@ -237,15 +237,18 @@ private:
 // PLTE and tRNS: a frame keeps the first it gets; a non-empty chunk (or any chunk while no
 // global one exists) is the frame's own, an empty one stands for the global data. Outside
 // a frame the chunk is the global data.
-void TakeFrameOrGlobal(TFrameInfo* frame, std::vector<uint8_t> TFrameInfo::*member, std::vector<uint8_t>& global,
-                       const std::vector<uint8_t>& data) {
+// A chunk longer than such a table can be is refused before it is read.
+void TakeFrameOrGlobal(TChunkReader& reader, const TChunkHeader& chunk, uint32_t most, TFrameInfo* frame,
+                       TSharedBytes TFrameInfo::*member, TSharedBytes& global) {
+  if (chunk.Length > most) RaiseCodecError(SChunkTooLong, {ChunkName(chunk.Type), chunk.Length, most});
+  TSharedBytes data = reader.ReadData(chunk);
   if (!frame) {
-    global = data;
+    global = std::move(data);
     return;
   }
-  std::vector<uint8_t>& own = frame->*member;
+  TSharedBytes& own = frame->*member;
   if (!own.empty()) return;
-  own = !data.empty() || global.empty() ? data : global;
+  own = !data.empty() || global.empty() ? std::move(data) : global;
 }
 
 // ---- Writing -----------------------------------------------------------------------------
@@ -291,8 +294,8 @@ std::span<const uint8_t> Contents(gui::TMemoryStream& stream) {
 }
 
 void WritePaletteAndTransparency(TChunkWriter& writer, const TFrameInfo& frame) {
-  if (!frame.Palette.empty()) writer.WriteChunk(PLTE, {frame.Palette});
-  if (!frame.Transparency.empty()) writer.WriteChunk(tRNS, {frame.Transparency});
+  if (!frame.Palette.empty()) writer.WriteChunk(PLTE, {std::span<const uint8_t>(frame.Palette)});
+  if (!frame.Transparency.empty()) writer.WriteChunk(tRNS, {std::span<const uint8_t>(frame.Transparency)});
 }
 
 void WriteJngFrame(TChunkWriter& writer, TFrameInfo& frame) {
@@ -347,8 +350,8 @@ TNGFileHandler::TNGFileHandler() { GetCurrentIO(FIO); }
 
 void TNGFileHandler::ClearFrames() {
   Frames.clear();
-  GlobalPalette.clear();
-  GlobalTransparency.clear();
+  GlobalPalette = {};
+  GlobalTransparency = {};
 }
 
 TFrameInfo& TNGFileHandler::NewFrame() { return *Frames.emplace_back(std::make_unique<TFrameInfo>()); }
@@ -371,6 +374,8 @@ bool TNGFileLoader::ReadChunks(TImagingHandle handle, size_t keepData) {
   }
   while (reader.ReadHeader(chunk)) {
     TFrameInfo* frame = CurrentFrame();
+    // A load of the first images builds no record of the frames after them.
+    if ((chunk.Type == IHDR || chunk.Type == JHDR) && Frames.size() == keepData) break;
     switch (chunk.Type) {
       case IHDR: {
         TFrameInfo& created = NewFrame();
@@ -393,6 +398,7 @@ bool TNGFileLoader::ReadChunks(TImagingHandle handle, size_t keepData) {
         // The first fcTL before any image data describes the image of IHDR; every other one
         // starts a frame of the animation.
         if (Frames.size() != 1 || !Frames[0]->PixelPieces.empty()) {
+          if (Frames.size() == keepData) return true;
           TFrameInfo& created = NewFrame();
           if (Frames.size() > 1) created.CopySharedFrom(*Frames[0]);
         }
@@ -406,22 +412,22 @@ bool TNGFileLoader::ReadChunks(TImagingHandle handle, size_t keepData) {
       case IDAT:
       case fdAT:
         if (chunk.Type == fdAT && chunk.Length < 4) RaiseCodecError(SChunkTooShort, {"fdAT", chunk.Length, 4});
-        if (frame && Frames.size() <= keepData)
+        if (frame)
           TakeData(reader, chunk, chunk.Type == fdAT ? 4 : 0, frame->PixelPieces, frame->PixelData);
         else reader.Skip(chunk);
         break;
       case JDAT:
       case JDAA:
-        if (frame && Frames.size() <= keepData) {
+        if (frame) {
           if (chunk.Type == JDAT) TakeData(reader, chunk, 0, frame->JpegPieces, frame->JpegData);
           else TakeData(reader, chunk, 0, frame->AlphaJpegPieces, frame->AlphaJpegData);
         } else {
           reader.Skip(chunk);
         }
         break;
-      case PLTE: TakeFrameOrGlobal(frame, &TFrameInfo::Palette, GlobalPalette, reader.ReadData(chunk)); break;
+      case PLTE: TakeFrameOrGlobal(reader, chunk, MaxPaletteBytes, frame, &TFrameInfo::Palette, GlobalPalette); break;
       case tRNS:
-        TakeFrameOrGlobal(frame, &TFrameInfo::Transparency, GlobalTransparency, reader.ReadData(chunk));
+        TakeFrameOrGlobal(reader, chunk, MaxTransparencyBytes, frame, &TFrameInfo::Transparency, GlobalTransparency);
         break;
       case bKGD: {
         const std::vector<uint8_t>& data = reader.ReadData(chunk);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "imaging/ImagingIO.h"
@@ -82,6 +83,26 @@ struct TDataPiece {
   bool InMemory = false;
 };
 
+// A palette or transparency table that frames share: a frame takes the global one, or the
+// first frame's, by reference, never by copy.
+class TSharedBytes {
+public:
+  TSharedBytes() = default;
+  TSharedBytes(std::vector<uint8_t> bytes)
+      : FBytes(bytes.empty() ? nullptr : std::make_shared<const std::vector<uint8_t>>(std::move(bytes))) {}
+
+  bool empty() const { return !FBytes; }
+  size_t size() const { return FBytes ? FBytes->size() : 0; }
+  const uint8_t* data() const { return FBytes ? FBytes->data() : nullptr; }
+  operator std::span<const uint8_t>() const { return {data(), size()}; }
+
+private:
+  std::shared_ptr<const std::vector<uint8_t>> FBytes;
+};
+
+// The most a PLTE chunk holds (256 RGB entries) and a tRNS chunk (an alpha for each).
+inline constexpr uint32_t MaxPaletteBytes = 768, MaxTransparencyBytes = 256;
+
 // One image of a file.
 struct TFrameInfo {
   int32_t Width = 0, Height = 0;  // from the header or fcTL that last described the frame
@@ -90,8 +111,8 @@ struct TFrameInfo {
   TJngHeader JngHeader;
   TFrameControl FrameControl;
   bool HasFrameControl = false;  // false for a PNG frame without fcTL (the default image)
-  std::vector<uint8_t> Palette;       // RGB triples
-  std::vector<uint8_t> Transparency;  // tRNS bytes
+  TSharedBytes Palette;               // RGB triples
+  TSharedBytes Transparency;          // tRNS bytes
   std::vector<uint8_t> Background;    // bKGD bytes
   gui::TMemoryStream PixelData;       // IDAT and fdAT data written, or of those read the small chunks'
   std::vector<TDataPiece> PixelPieces;  // IDAT and fdAT data read, in order
@@ -121,8 +142,8 @@ public:
   std::vector<std::unique_ptr<TFrameInfo>> Frames;
   TMngHeader MngHeader;
   TAnimationControl AnimationControl;
-  std::vector<uint8_t> GlobalPalette;
-  std::vector<uint8_t> GlobalTransparency;
+  TSharedBytes GlobalPalette;
+  TSharedBytes GlobalTransparency;
 
 protected:
   TImagingIOTable FIO{};
@@ -133,8 +154,8 @@ public:
   // The whole file into frames; false when the signature is none of the three. Damaged
   // chunks raise EImagingError. Image data (IDAT, fdAT, JDAT, JDAA) stay in the file, noted where they
   // lie, and are read through the handle as their frame decodes: the handle must stay open
-  // until then. Frames after the first `keepData` are read without their image data (a load
-  // of the first image needs only the frames it is made of).
+  // until then. Reading stops before the frame after the first `keepData` (a load of the
+  // first image needs only the frames it is made of).
   bool ReadChunks(TImagingHandle handle, size_t keepData = SIZE_MAX);
   // The image stream of the frame's IDAT and fdAT data as an image of Width x Height, as IHDR
   // describes it; in a sampled load only the pixels the sampling picks, of the frame alone

@@ -6,6 +6,7 @@ namespace imaging {
 
 inline constexpr std::string_view SErrorReadingChunk = "Error when reading %s chunk data. File may be corrupted.";
 inline constexpr std::string_view SChunkTooShort = "The %s chunk holds %d bytes where %d are needed.";
+inline constexpr std::string_view SChunkTooLong = "The %s chunk holds %d bytes where at most %d are allowed.";
 inline constexpr std::string_view SPngDimensions = "Image dimensions %d x %d are not valid.";
 inline constexpr std::string_view SPngColorType = "PNG colour type %d with bit depth %d is not valid.";
 inline constexpr std::string_view SPngMethods =

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -248,7 +249,7 @@ void AddGreenBack(uint8_t* bits, int64_t pixels, int32_t channels) {
 
 // A colour of tRNS or bKGD: up to three 16-bit big-endian samples (grey, or red, green,
 // blue), grey repeated in all three channels here.
-TPixel64 ColorOfSamples(const std::vector<uint8_t>& bytes, bool colour, uint16_t grayScale) {
+TPixel64 ColorOfSamples(std::span<const uint8_t> bytes, bool colour, uint16_t grayScale) {
   uint16_t samples[3] = {};
   const size_t count = std::min<size_t>(bytes.size(), 6);
   for (size_t i = 0; i < count; ++i) samples[i / 2] = uint16_t(samples[i / 2] | bytes[i] << (i % 2 ? 0 : 8));
@@ -356,11 +357,11 @@ void TNGFileLoader::FinishFrameImage(const TFrameInfo& frame, TImageData& image)
     std::fill(image.Palette, image.Palette + info.PaletteSize, TPixel32{255, 255, 255, 255});
     const int32_t colours = std::min(frame.PaletteCount(), info.PaletteSize);
     for (int32_t i = 0; i < colours; ++i) {
-      const uint8_t* rgb = &frame.Palette[size_t(i) * 3];
+      const uint8_t* rgb = frame.Palette.data() + size_t(i) * 3;
       image.Palette[i] = {rgb[2], rgb[1], rgb[0], 255};
     }
     const int32_t alphas = std::min(int32_t(frame.Transparency.size()), info.PaletteSize);
-    for (int32_t i = 0; i < alphas; ++i) image.Palette[i].A = frame.Transparency[size_t(i)];
+    for (int32_t i = 0; i < alphas; ++i) image.Palette[i].A = frame.Transparency.data()[i];
   }
 
   const TDataFormat twin = AlphaTwin(image.Format);

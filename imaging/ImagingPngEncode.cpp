@@ -79,14 +79,16 @@ TFrameInfo& TNGFileSaver::AppendFrame(const TImageData& image, bool asJng) {
   EncodePngFrame(frame.PngHeader, image, frame.PixelData);
   if (image.Palette) {
     const int32_t count = FindFormatInfo(image.Format)->PaletteSize;
+    std::vector<uint8_t> palette, alphas;
     bool translucent = false;
     for (int32_t i = 0; i < count; ++i) {
       const TPixel32 entry = image.Palette[i];
-      frame.Palette.insert(frame.Palette.end(), {entry.R, entry.G, entry.B});
+      palette.insert(palette.end(), {entry.R, entry.G, entry.B});
+      alphas.push_back(entry.A);
       translucent |= entry.A != 255;
     }
-    if (translucent)
-      for (int32_t i = 0; i < count; ++i) frame.Transparency.push_back(image.Palette[i].A);
+    frame.Palette = std::move(palette);
+    if (translucent) frame.Transparency = std::move(alphas);
   }
   return frame;
 }

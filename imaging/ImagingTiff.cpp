@@ -22,6 +22,7 @@
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingSampledRows.h"
 #include "imaging/ImagingTiffStrips.h"
+#include "imaging/ImagingUtility.h"
 
 namespace imaging {
 
@@ -433,15 +434,25 @@ void RefuseManyScans(TIFF* tif) {
   }
 }
 
-// The pixels of the current directory, of width x height.
-bool ReadPixels(TIFF* tif, uint32_t width, uint32_t height, int64_t dataBytes, TImageData& image) {
-  uint16_t orientation = ORIENTATION_TOPLEFT, bits = 1, samples = 1, sampleFormat = SAMPLEFORMAT_UINT;
-  uint16_t planar = PLANARCONFIG_CONTIG, photometric = 0xFFFF;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+// The format the current directory is read in where libtiff gives it as it is stored;
+// Unknown for the others, which the RGBA reader gives as A8R8G8B8.
+TDataFormat DirectFormat(TIFF* tif) {
+  uint16_t bits = 1, samples = 1, sampleFormat = SAMPLEFORMAT_UINT, planar = PLANARCONFIG_CONTIG, photometric = 0xFFFF;
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  return planar == PLANARCONFIG_CONTIG || samples == 1 ? DirectFormatOf(photometric, sampleFormat, bits, samples)
+                                                       : TDataFormat::Unknown;
+}
+
+// The pixels of the current directory, of width x height.
+bool ReadPixels(TIFF* tif, uint32_t width, uint32_t height, int64_t dataBytes, TImageData& image) {
+  uint16_t orientation = ORIENTATION_TOPLEFT, bits = 1, samples = 1, photometric = 0xFFFF;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
   uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
@@ -450,9 +461,7 @@ bool ReadPixels(TIFF* tif, uint32_t width, uint32_t height, int64_t dataBytes, T
   CheckDeclaredSize(width, height, dataBytes, expansion ? dataBytes * expansion * 8 / pixelBits : INT64_MAX);
   if (compression == COMPRESSION_JPEG) RefuseManyScans(tif);
 
-  const TDataFormat direct = planar == PLANARCONFIG_CONTIG || samples == 1
-                                 ? DirectFormatOf(photometric, sampleFormat, bits, samples)
-                                 : TDataFormat::Unknown;
+  const TDataFormat direct = DirectFormat(tif);
   if (direct == TDataFormat::Unknown) {
     // Everything else through the RGBA reader: 8-bit R, G, B, A in memory.
     TSampledRows rows(int32_t(width), int32_t(height), TDataFormat::A8R8G8B8, image);
@@ -482,6 +491,27 @@ bool ReadDirectory(TIFF* tif, int64_t dataBytes, TImageData& image) {
   const bool read = ReadPixels(tif, width, height, dataBytes, image);
   budget.RefuseIfExceeded(width, height);
   return read;
+}
+
+// Refuses, before anything is decoded, the first `count` pages when together they would take
+// more than MaxComposedBytes: a small file can hold many pages of the largest size. Walks
+// the pages in order and leaves the first current; one that cannot be read is left to the
+// decode to meet.
+void WeighPages(TIFF* tif, tdir_t count) {
+  int64_t bytes = 0;
+  for (tdir_t d = 0; d < count; ++d) {
+    uint32_t width = 0, height = 0;
+    if ((d > 0 && !TIFFReadDirectory(tif)) || !TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height))
+      break;
+    const TDataFormat format = DirectFormat(tif);
+    const int64_t pixelBytes =
+        FindFormatInfo(format == TDataFormat::Unknown ? TDataFormat::A8R8G8B8 : format)->BytesPerPixel;
+    const int64_t page = SaturatedMul(SaturatedMul(width, height), pixelBytes);
+    if (page > MaxComposedBytes - bytes) RaiseCodecError(STiffPagesTooLarge, {MaxComposedBytes});
+    bytes += page;
+  }
+  if (count > 1) TIFFSetDirectory(tif, 0);
 }
 
 // ---- Writing ----------------------------------------------------------------------------------
@@ -583,9 +613,11 @@ bool TTiffFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& im
   const tdir_t count = OnlyFirstImage ? 1 : TIFFNumberOfDirectories(tif.get());
   images.resize(count);
   const int64_t dataBytes = SourceSize(FIO, handle) - client.Base;
+  WeighPages(tif.get(), count);
   bool read = true;
+  // The pages in file order, each read from the one before.
   for (tdir_t d = 0; read && d < count; ++d)
-    read = TIFFSetDirectory(tif.get(), d) && ReadDirectory(tif.get(), dataBytes, images[d]);
+    read = (d == 0 || TIFFReadDirectory(tif.get())) && ReadDirectory(tif.get(), dataBytes, images[d]);
   // A last page that links to one that cannot be read: the file is cut short or damaged.
   if (read && !OnlyFirstImage) read = TIFFLastDirectory(tif.get());
   if (!read || budget.Exceeded()) FreeImageDataArray(images);

@@ -33,10 +33,13 @@
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingJpeg2000.h"
+#include "imaging/ImagingNetworkGraphics.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/tests/ImagingPngTestSupport.h"
 #include "imaging/tests/JpegTiffs.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/rtl/AllocationBudget.h"
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/graphics/JpegLibrary.h"
 #include "platform/gui/rtl/ModuleInit.h"
@@ -45,6 +48,7 @@
 #include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/JpegFixtures.h"
+#include "platform/gui/tests/MetafileFixtures.h"
 #include "imaging/tests/Jpeg2000Streams.h"
 #include "platform/win/tests/TempDir.h"
 
@@ -1605,4 +1609,112 @@ TEST_F(SampledRender, EndToEndTree) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole decode of the imaging library's codec for the file: the reason it refused it, or
+// empty when it decoded it.
+std::string WholeDecodeRefusal(const std::string& path, gui::TClass formatClass) {
+  imaging::TDynImageDataArray images;
+  try {
+    imaging::FileFormatForClass(formatClass)->LoadImagesFromFile(path, images, false);
+  } catch (const std::exception& e) {
+    imaging::FreeImageDataArray(images);
+    return e.what();
+  }
+  imaging::FreeImageDataArray(images);
+  return "";
+}
+
+}  // namespace
+
+// A PNG of one row of 1 GB, its data long enough to inflate to it: the PNG picture class the finder reads it through charges its
+// rows and its sampling's scratch row to the decode's budget, so the search refuses it, as
+// the class's whole load and the imaging library's codec do, each naming the bound.
+TEST_F(SampledRender, OneGigabyteRowOfPngRefusedOnEveryRoad) {
+  using imaging::testing::Chunk;
+  const std::string path = dir / "row.png";
+  WriteBytes(path, std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", imaging::testing::IhdrData(1u << 27, 1, 16, 6)) +
+                       Chunk("IDAT", imaging::testing::Zlib(std::string(4096, '\0')) + std::string(1100000, '\0')) +
+                       Chunk("IEND"));
+  const std::string bound = "more memory than a decode may hold (1024 MB)";
+  const int64_t before = testing::ResetPeakResident();
+  const std::string searched = SearchedOrRefused(path, sampling);
+  EXPECT_NE(searched.find(bound), std::string::npos) << searched;
+  EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(64) << 20);
+  EXPECT_FALSE(WholeCandidate(path).has_value());
+  const std::string whole = WholeDecodeRefusal(path, imaging::TPNGFileFormat::StaticClass());
+  EXPECT_NE(whole.find(bound), std::string::npos) << whole;
+}
+
+// What the search's picture classes and codecs hold while a picture decodes is charged to the
+// decode's budget, whatever code allocates it: under a budget lower than a picture's working
+// rows or tiles, each road refuses the picture for memory rather than holding more. A picture
+// 8192 pixels wide whose rows (or TIFF tiles of 256) take 48 KB or more, under a budget of 32 KB.
+TEST_F(SampledRender, EveryRoadChargesWhatItHoldsToTheBudget) {
+  using imaging::testing::Chunk;
+  constexpr int kWidth = 8192, kHeight = 16;
+  const std::string rows = imaging::testing::Zlib(std::string(size_t(kHeight) * (1 + kWidth * 8), '\0'));
+  const std::string png = Chunk("IHDR", imaging::testing::IhdrData(kWidth, kHeight, 16, 6)) + Chunk("IDAT", rows) +
+                          Chunk("IEND");
+  const std::string mhdr = imaging::testing::Be32(kWidth) + imaging::testing::Be32(kHeight) +
+                           imaging::testing::Be32(1000) + std::string(12, '\0') + imaging::testing::Be32(1);
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> write;
+  } roads[] = {
+      {"png class.png", [&](const std::string& path) { WriteBytes(path, std::string("\x89PNG\r\n\x1a\n", 8) + png); }},
+      {"mng codec.mng",
+       [&](const std::string& path) {
+         WriteBytes(path, std::string("\x8AMNG\r\n\x1a\n", 8) + Chunk("MHDR", mhdr) + png + Chunk("MEND"));
+       }},
+      {"libtiff.tif",
+       [](const std::string& path) {
+         testing::WriteTiffLayout(path, kWidth, kHeight,
+                                  {PHOTOMETRIC_RGB, 16, 3, PLANARCONFIG_CONTIG, COMPRESSION_ADOBE_DEFLATE, 0, 256,
+                                   ORIENTATION_TOPLEFT, true},
+                                  1);
+       }},
+      {"openjpeg.jp2", [](const std::string& path) { testing::WriteJp2(path, {kWidth, kHeight, 3, 0, 1, 0, true, 1, 0, 2}); }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    const std::string path = dir / road.name;
+    road.write(path);
+    for (const bool searched : {true, false}) {
+      const gui::TAllocationBudget lower(int64_t(32) << 10);
+      std::string message;
+      if (searched) {
+        message = SearchedOrRefused(path, sampling);
+      } else {
+        try {
+          TPicture picture;
+          picture.LoadFromFile(path);
+        } catch (const std::exception& e) {
+          message = e.what();
+        }
+      }
+      EXPECT_NE(message.find("more memory than a decode may hold"), std::string::npos)
+          << (searched ? "searched: " : "whole: ") << message;
+    }
+  }
+}
+
+// An EMF that saves its state 100,000 times over a clip of 400 exclusions: saves stop at the
+// platform's depth and share the clip they keep, so the search plays it within its budget
+// and both roads draw it.
+TEST_F(SampledRender, DeepSavesOverAComplexClipStayWithinTheBudget) {
+  gui::testing::Emf emf(1000, 1000, 1);
+  for (int i = 0; i < 400; ++i) emf.Record(29, {i * 2, i * 2, i * 2 + 1, i * 2 + 1});  // EMR_EXCLUDECLIPRECT
+  for (int i = 0; i < 100'000; ++i) emf.Record(33, {});                                // EMR_SAVEDC
+  emf.Record(43, {0, 0, 1000, 1000});                                                  // EMR_RECTANGLE
+  const std::vector<uint8_t> bytes = emf.End();
+  const std::string path = dir / "saves.emf";
+  WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+  const int64_t before = testing::ResetPeakResident();
+  EXPECT_EQ(SearchedOrRefused(path, sampling), "");
+  EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(64) << 20);
+  EXPECT_TRUE(WholeCandidate(path).has_value());
+}
+
 }  // namespace app

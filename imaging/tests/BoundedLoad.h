@@ -49,7 +49,7 @@ inline TBoundedLoad LoadWithinAddressSpace(TImageFileFormat& codec, const std::s
       codec.LoadImagesFromStream(source, images.list, true);
       result = TBoundedLoad::Loaded;
     } catch (const EImagingError& e) {
-      result = std::string(e.Message()).find("more memory than the search allows") != std::string::npos
+      result = std::string(e.Message()).find("more memory than a decode may hold") != std::string::npos
                    ? TBoundedLoad::RefusedForMemory
                    : TBoundedLoad::OtherMessage;
     } catch (...) {

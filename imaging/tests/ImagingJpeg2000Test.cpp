@@ -573,7 +573,7 @@ TEST_F(Jpeg2000Codec, TheLibrarysAllocationsAreChargedToTheLoadsBudget) {
           EXPECT_EQ(limitMB, 64);
         } catch (const EImagingError& e) {
           EXPECT_EQ(limitMB, 1);
-          EXPECT_NE(std::string(e.Message()).find("more memory than the search allows"), std::string::npos)
+          EXPECT_NE(std::string(e.Message()).find("more memory than a decode may hold"), std::string::npos)
               << e.Message();
         }
         EXPECT_LE(budget.Held(), 0) << "what the load held is let go";

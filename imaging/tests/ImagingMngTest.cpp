@@ -3,13 +3,16 @@
 // every kind checked; damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "imaging/ImagingFormats.h"
+#include "imaging/ImagingIO.h"
 #include "imaging/ImagingMng.h"
+#include "imaging/ImagingNetworkGraphicsChunks.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingSampledLoad.h"
 #include "imaging/tests/CodecTestSupport.h"
@@ -297,4 +300,37 @@ TEST_F(MngCodec, TheFirstImageAloneAndTheWeightOfAll) {
 TEST_F(MngCodec, DamagedCopiesFailCleanly) {
   for (const char* name : {"two-png.mng", "two-jng.mng"}) ExpectCleanLoadsOfDamagedCopies(Mng(), Fixture(name));
   for (const char* name : {"rgba-png-alpha.jng", "rgba-jpeg-alpha.jng"}) ExpectCleanLoadsOfDamagedCopies(Jng(), Fixture(name));
+}
+
+// A palette holds at most 256 entries and its transparency an alpha for each: a longer chunk
+// is refused before it is read. Frames share the global palette, none holding a copy, and a
+// load of the first image builds no record of the frames after it.
+TEST_F(MngCodec, OnePaletteForEveryFrameAndNoneLongerThan256Entries) {
+  const auto frames = [](const std::string& global, int count) {
+    std::string mng = MngSig + Mhdr(1, 1) + global;
+    const std::string index0 = Zlib(std::string(2, '\0'));
+    for (int i = 0; i < count; ++i)
+      mng += Chunk("IHDR", IhdrData(1, 1, 8, 3)) + Chunk("PLTE") + Chunk("IDAT", index0) + Chunk("IEND");
+    return mng + Chunk("MEND");
+  };
+  const std::string palette = "\x10\x20\x30" + std::string(765, '\x40');
+  EXPECT_EQ(LoadFailure(Mng(), frames(Chunk("PLTE", palette + "abc"), 2), true),
+            "The PLTE chunk holds 771 bytes where at most 768 are allowed.");
+  EXPECT_EQ(LoadFailure(Mng(), frames(Chunk("PLTE", palette) + Chunk("tRNS", std::string(257, '\xFF')), 2)),
+            "The tRNS chunk holds 257 bytes where at most 256 are allowed.");
+
+  std::string file = frames(Chunk("PLTE", palette), 2000);
+  Images all;
+  ASSERT_TRUE(LoadAll(Mng(), file, all));
+  ASSERT_EQ(all.list.size(), 2000u);
+  EXPECT_EQ(ReadPixel32(all.list[1999], 0, 0), (TPixel32{0x30, 0x20, 0x10, 255}));
+
+  SelectMemoryIO();
+  for (const size_t keep : {size_t(1), SIZE_MAX}) {
+    TMemoryIORec rec{reinterpret_cast<uint8_t*>(file.data()), 0, int64_t(file.size())};
+    TNGFileLoader loader;
+    ASSERT_TRUE(loader.ReadChunks(&rec, keep));
+    ASSERT_EQ(loader.Frames.size(), std::min<size_t>(keep, 2000));
+    for (const auto& frame : loader.Frames) EXPECT_EQ(frame->Palette.data(), loader.GlobalPalette.data());
+  }
 }

@@ -22,6 +22,7 @@
 #include "imaging/tests/BoundedLoad.h"
 #include "imaging/tests/CodecFixtureSupport.h"
 #include "imaging/tests/CodecTestSupport.h"
+#include "imaging/tests/ImagingPngTestSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/tests/JpegTiffs.h"
 #include "platform/gui/graphics/StretchSampling.h"
@@ -602,7 +603,53 @@ TEST_F(TiffCodec, LibtiffsAllocationsAreChargedInTotal) {
       const TAllocationBudget budget(limitMB << 20);
       const std::string message = LoadMessage(file, sampled);
       if (limitMB == 64) EXPECT_EQ(message, "");
-      else EXPECT_NE(message.find("more memory than the search allows"), std::string::npos) << message;
+      else EXPECT_NE(message.find("more memory than a decode may hold"), std::string::npos) << message;
       EXPECT_EQ(budget.Held(), 0) << "what the load held is given back";
     }
+}
+
+namespace {
+
+// A TIFF of `pages` 8-bit grey pages of width x height, every page's one strip the same
+// `stripBytes` bytes of 1s: a small file of many pages however large they are.
+std::string PagesSharingAStrip(uint32_t pages, uint32_t width, uint32_t height, uint32_t stripBytes) {
+  std::string file("II*\0\x08\0\0\0", 8);
+  const auto le = [&](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file += char(value >> (8 * i));
+  };
+  constexpr uint16_t entries = 8;
+  constexpr uint32_t directoryBytes = 2 + entries * 12 + 4;
+  const uint32_t strip = 8 + pages * directoryBytes;
+  for (uint32_t p = 0; p < pages; ++p) {
+    const uint32_t tags[entries][4] = {  // tag, type (3 short, 4 long), count, value
+        {256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8},      {259, 3, 1, 1},
+        {262, 3, 1, 1},     {273, 4, 1, strip},  {278, 4, 1, height}, {279, 4, 1, stripBytes},
+    };
+    le(entries, 2);
+    for (const auto& tag : tags) le(tag[0], 2), le(tag[1], 2), le(tag[2], 4), le(tag[3], 4);
+    le(p + 1 < pages ? 8 + (p + 1) * directoryBytes : 0, 4);
+  }
+  return file + std::string(stripBytes, '\1');
+}
+
+}  // namespace
+
+// Pages together take at most what the frames of an animation may: a small file of many
+// large pages is refused before any is decoded, by the whole decode; the search, which
+// decodes the first page, refuses it too, its data being far too short. Pages are read in
+// order, each from the one before, so a file of thousands of tiny pages decodes at once.
+TEST_F(TiffCodec, PagesTogetherAreBoundAndReadInOrder) {
+  const std::string large = PagesSharingAStrip(60, 16384, 8192, 64);
+  EXPECT_EQ(LoadFailure(Codec(), large), "The TIFF pages together would take more than 4294967294 bytes.");
+  EXPECT_NE(LoadMessage(large, true).find("The TIFF pages together would take more than"), std::string::npos);
+  EXPECT_NE(LoadFailure(Codec(), large, true), "");
+  // Pages of 128 MB each: 32 pass the cap; 31 are weighed and then refused for their data.
+  EXPECT_EQ(LoadFailure(Codec(), PagesSharingAStrip(32, 16384, 8192, 64)),
+            "The TIFF pages together would take more than 4294967294 bytes.");
+  EXPECT_NE(LoadFailure(Codec(), PagesSharingAStrip(31, 16384, 8192, 64)).find("cannot hold"), std::string::npos);
+
+  Images tiny;
+  ASSERT_TRUE(LoadAll(Codec(), PagesSharingAStrip(8000, 1, 1, 1), tiny));
+  ASSERT_EQ(tiny.list.size(), 8000u);
+  EXPECT_EQ(ReadPixel32(tiny.list[7999], 0, 0).R, 1);
 }

@@ -132,9 +132,10 @@ void Player::Extend(const TRect& r) {
   Extend(TPoint{std::max(r.left, r.right - 1), std::max(r.top, r.bottom - 1)});
 }
 
+// A save past the platform's depth keeps nothing, on the DC as here.
 void Player::SaveDC() {
+  if (FDc ? win::SaveDC(FDc) == 0 : FSaved.size() >= size_t(win::MaxSavedDcStates)) return;
   FSaved.push_back(FMap);
-  if (FDc) win::SaveDC(FDc);
 }
 
 void Player::RestoreDC(int level) {

@@ -44,7 +44,7 @@ Region DeviceClip(Dc& dc) {
 }
 
 int SetClip(Dc& dc, std::optional<Region> clip) {
-  dc.s.clip = std::move(clip);
+  dc.s.clip = clip ? std::make_shared<const Region>(std::move(*clip)) : nullptr;
   return DeviceClip(dc).Type();
 }
 
@@ -187,8 +187,10 @@ int OffsetClipRgn(HDC h, int dx, int dy) {
   if (!dc) return ERROR;
   if (dc->s.clip) {
     Canvas c(*dc);
-    if (!Shift(*dc->s.clip, int64_t(c.ScaleX(dx)) * (dx < 0 ? -1 : 1), int64_t(c.ScaleY(dy)) * (dy < 0 ? -1 : 1)))
+    Region moved = *dc->s.clip;
+    if (!Shift(moved, int64_t(c.ScaleX(dx)) * (dx < 0 ? -1 : 1), int64_t(c.ScaleY(dy)) * (dy < 0 ? -1 : 1)))
       return ERROR;
+    dc->s.clip = std::make_shared<const Region>(std::move(moved));
   }
   return DeviceClip(*dc).Type();
 }

@@ -80,6 +80,7 @@ BOOL DeleteDC(HDC h) {
 
 int SaveDC(HDC h) {
   return WithDc(h, 0, [](Dc& dc) {
+    if (dc.saved.size() >= size_t(MaxSavedDcStates)) return 0;
     dc.saved.push_back(dc.s);
     return int(dc.saved.size());
   });

@@ -27,7 +27,9 @@ BOOL GdiFlush();
 // ---- device contexts -----------------------------------------------------------
 HDC CreateCompatibleDC(HDC dc);  // a memory DC holding the 1x1 monochrome stock bitmap
 BOOL DeleteDC(HDC dc);
-int SaveDC(HDC dc);                // the new save level, 0 on failure
+// How deep a DC's states may be saved: a save past it fails and keeps nothing.
+inline constexpr int MaxSavedDcStates = 1024;
+int SaveDC(HDC dc);                // the new save level, 0 on failure (past MaxSavedDcStates too)
 BOOL RestoreDC(HDC dc, int level);  // level > 0 absolute, < 0 relative to the top
 int GetDeviceCaps(HDC dc, int index);
 

@@ -99,7 +99,8 @@ struct DcState {
   int charExtra = 0;
   POINT viewportOrg, windowOrg, brushOrg, position;
   SIZE viewportExt{1, 1}, windowExt{1, 1};
-  std::optional<Region> clip;  // device coordinates
+  // Device coordinates. Never changed once set, so that a saved state shares it.
+  std::shared_ptr<const Region> clip;
 };
 
 struct Dc : Object {

@@ -168,6 +168,21 @@ TEST(GdiObjects, SaveAndRestoreDcBringBackStateAndObjects) {
   DeleteObject(red);
 }
 
+// Saves go as deep as the platform's limit and no deeper: a save past it fails, keeping
+// nothing. Every level keeps the clip it was saved with, however deep.
+TEST(GdiObjects, SavesStopAtTheLimitAndKeepTheirClips) {
+  Dib dib(64, 64, 32);
+  for (int x = 0; x < 64; x += 2) ExcludeClipRect(dib.dc, x, 0, x + 1, 64);
+  for (int level = 1; level <= MaxSavedDcStates; ++level) ASSERT_EQ(SaveDC(dib.dc), level);
+  EXPECT_EQ(SaveDC(dib.dc), 0);
+  IntersectClipRect(dib.dc, 0, 0, 1, 1);
+  EXPECT_EQ(RestoreDC(dib.dc, 1), TRUE);
+  RECT box;
+  EXPECT_EQ(GetClipBox(dib.dc, &box), COMPLEXREGION);
+  EXPECT_EQ(box, (RECT{1, 0, 64, 64}));
+  EXPECT_EQ(SaveDC(dib.dc), 1);
+}
+
 TEST(GdiObjects, ModesAndColoursReturnPreviousValues) {
   HDC dc = CreateCompatibleDC(nullptr);
   EXPECT_EQ(GetStretchBltMode(dc), BLACKONWHITE);

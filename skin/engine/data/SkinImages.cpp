@@ -223,14 +223,19 @@ bool ReadWholeFile(const std::string& Path, TsLoadBuffer& Bytes, int64_t MaxSize
   return true;
 }
 
+std::string TsFolderImages::PathOf(std::string_view Name) const {
+  return !Name.empty() && Name[0] == '/' ? std::string(Name) : FFolder + std::string(Name);
+}
+
 std::string TsFolderImages::FileKey(std::string_view Name, bool) const {
-  std::string path(Name);
-  if (path.find(':') == std::string::npos && (path.empty() || path[0] != '/')) path = FFolder + path;
-  return path;
+  std::string path = PathOf(Name);
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return path;
+  return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino);
 }
 
 std::optional<std::string_view> TsFolderImages::ReadImage(std::string_view Name, bool, TsLoadBuffer& Scratch) const {
-  if (!ReadWholeFile(FileKey(Name, false), Scratch)) return std::nullopt;
+  if (!ReadWholeFile(PathOf(Name), Scratch)) return std::nullopt;
   return std::string_view(Scratch);
 }
 
@@ -343,8 +348,10 @@ private:
   std::pair<typename TMap::iterator, bool> Emplace(TMap& Map, std::string_view Name, bool UpperFirst) {
     FBudget.Charge(int64_t(Name.size()));
     std::string key = FSource.FileKey(Name, UpperFirst);
+    // The key, shorter than the name where it is the file's identity, is charged in its place.
     const auto bytes = int64_t(key.capacity());
-    FBudget.Charge(bytes - int64_t(Name.size()));
+    if (bytes > int64_t(Name.size())) FBudget.Charge(bytes - int64_t(Name.size()));
+    else FBudget.Release(int64_t(Name.size()) - bytes);
     auto added = Map.try_emplace(std::move(key));
     if (!added.second) FBudget.Release(bytes);
     return added;
@@ -354,11 +361,18 @@ private:
                              TDecode Decode) {
     auto [at, added] = Emplace(Decoded, Name, UpperFirst);
     if (!added) return at->second;
-    TsLoadBuffer scratch{TsLoadAllocator<char>(FBudget)};
-    if (const std::optional<std::string_view> bytes = FSource.ReadImage(Name, UpperFirst, scratch)) {
-      at->second.Read = true;
-      at->second.Value = Decode(*bytes);
+    int64_t read = 0;
+    {
+      TsLoadBuffer scratch{TsLoadAllocator<char>(FBudget)};
+      if (const std::optional<std::string_view> bytes = FSource.ReadImage(Name, UpperFirst, scratch)) {
+        at->second.Read = true;
+        at->second.Value = Decode(*bytes);
+      }
+      read = int64_t(scratch.size());
     }
+    // The bytes a source read stay charged to the load, so that what a load reads follows
+    // from what it may hold.
+    FBudget.Charge(read);
     return at->second;
   }
 

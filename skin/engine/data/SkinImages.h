@@ -28,15 +28,19 @@ public:
   virtual std::string FileKey(std::string_view Name, bool UpperFirst) const = 0;
 };
 
-// Files below a folder (names with ":" or a leading "/" as they stand), compared as files.
+// Files below a folder (names with a leading "/" as they stand), compared as files.
 class TsFolderImages : public TsSkinImageSource {
 public:
   explicit TsFolderImages(std::string Folder) : FFolder(std::move(Folder)) {}
   std::optional<std::string_view> ReadImage(std::string_view Name, bool UpperFirst,
                                             TsLoadBuffer& Scratch) const override;
-  std::string FileKey(std::string_view Name, bool UpperFirst) const override;  // the path
+  // The file's identity (device and inode), however the name spells its path; the path for
+  // a name that reads no file.
+  std::string FileKey(std::string_view Name, bool UpperFirst) const override;
 
 private:
+  std::string PathOf(std::string_view Name) const;
+
   std::string FFolder;  // with a trailing delimiter
 };
 

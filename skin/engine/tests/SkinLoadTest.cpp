@@ -306,6 +306,33 @@ TEST(SkinLoad, APictureNamedByManyKeysIsDecodedOnce) {
   EXPECT_EQ(fromFolder.Masks.size(), fromPack.Masks.size());
 }
 
+// A folder skin's picture is one file however its name is spelt: 40 spellings of its path
+// read and decode it once (40 decodes would pass the bound on a skin's pixels). A name
+// holding ':' is a file of the skin's folder.
+TEST(SkinLoad, APictureSpeltManyWaysIsReadOnce) {
+  kit::TSkinVariant spelt = kit::AmplifiedImageKeys(40);
+  kit::TSection& section = spelt.Skin.Section("AMPLIFIED");
+  std::string prefix;
+  for (int key = 0; key < 40; ++key, prefix += key % 2 ? "./" : ".//")
+    section.Set("KEY" + std::to_string(key), kit::BangValue(prefix + kit::AmplifiedImage, 1, 0, 0));
+  section.Set("COLON", kit::BangValue("A:B.PNG", 1, 0, 0));
+  const std::string folder = WriteSkin(spelt.Skin);
+  fs::copy_file(folder + kit::AmplifiedImage, folder + "A:B.PNG");
+  auto ini = testing::TestIni(kit::OptionsText(spelt.Skin));
+  const TsFolderImages images(folder);
+  TsSkinArrays s;
+  testing::LoadArrays(s, ini.get(), &images);
+  ASSERT_EQ(s.Bitmaps.size(), 2u);
+  for (int key = 0; key < 40; ++key) {
+    const int index = MaskIndexNoInherit(&s, "AMPLIFIED", "KEY" + std::to_string(key));
+    ASSERT_GE(index, 0) << key;
+    EXPECT_EQ(s.Masks[size_t(index)].Bitmap, s.Bitmaps[0].get()) << key;
+  }
+  const int colon = MaskIndexNoInherit(&s, "AMPLIFIED", "COLON");
+  ASSERT_GE(colon, 0);
+  EXPECT_EQ(s.Masks[size_t(colon)].Bitmap, s.Bitmaps[1].get());
+}
+
 // The pixels of every picture a skin decodes count against the load's bound: a skin of
 // exactly that many loads, one pixel more is refused with its message.
 TEST(SkinLoad, DecodedPixelsPastTheBoundRefuseTheSkin) {
