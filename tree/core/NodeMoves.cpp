@@ -37,6 +37,8 @@ void TBaseVirtualTree::MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTN
   if (IsRemoved(Source) || IsRemoved(Target)) return;
   if (allowed && targetTree == this) {
     InterruptValidation();
+    // Its state change may have removed either end.
+    if (IsRemoved(Source) || IsRemoved(Target)) return;
     if (NodeHasAncestor(Target, Source)) vt::RaiseTreeError(hcTFWrongMoveError);
     if (!ChildrenOnly) {
       InternalDisconnectNode(Source, true, true);

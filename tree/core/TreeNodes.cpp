@@ -312,10 +312,12 @@ void TBaseVirtualTree::SetNodeChildCount(PVirtualNode Node, uint32_t NewChildCou
   TCallScope call(*this);
   if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
   if (!Node) Node = FRoot;
-  if (IsRemoved(Node)) return;
   if (NewChildCount == 0) return RemoveChildren(Node);
   if (NewChildCount == Node->ChildCount) return;
   InterruptValidation();
+  // A removed node takes no children (they would count in the tree); the state change above
+  // may have removed it.
+  if (IsRemoved(Node)) return;
   if (NewChildCount > Node->ChildCount) {
     uint32_t index = Node->LastChild ? Node->LastChild->Index + 1 : 0;
     if (!Node->LastChild) Node->Flags.Include(nfHasChildren);
@@ -829,6 +831,8 @@ void TBaseVirtualTree::ResetNode(PVirtualNode Node) {
   DoResetNode(Node);
   if (IsRemoved(Node)) return;
   RemoveChildren(Node);
+  // Removed by a handler of that removal, it keeps what OnFreeNode is told by.
+  if (IsRemoved(Node)) return;
   Node->Flags -= {nfInitialized, nfCheckUpdating, nfCutCopyMarked, nfBeingDeleted, nfExpanded, nfHasChildren, nfHeightKnown};
   InvalidateNode(Node);
 }

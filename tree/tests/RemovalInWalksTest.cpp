@@ -336,8 +336,8 @@ class RemovalInWalks : public MouseTest {
 protected:
   // Three top-level nodes of two children each; the first and the last start expanded, as
   // does the first child of the last, which has two children. Two columns, texts, editable.
-  TMouseTree* MakeStampedTree(std::shared_ptr<TLedger> Ledger, uint32_t Roots = 3) {
-    auto* tree = MakeTree<TMouseTree>();
+  TMouseTree* MakeStampedTree(std::shared_ptr<TLedger> Ledger, uint32_t Roots = 3, bool Windowed = true) {
+    auto* tree = Windowed ? MakeTree<TMouseTree>() : MakeWindowlessTree<TMouseTree>();
     tree->SetBounds(10, 10, 300, 120);
     tree->SetNodeDataSize(int(sizeof(TStamp)));
     TVTHeader* header = tree->Header();
@@ -360,6 +360,8 @@ protected:
     tree->OnInitChildren = [](TBaseVirtualTree*, PVirtualNode, uint32_t& Count) { Count = 2; };
     tree->OnFreeNode = [Ledger](TBaseVirtualTree* Sender, PVirtualNode Node) {
       auto* stamp = static_cast<TStamp*>(Sender->GetNodeUserData(Node));
+      // A record a failed read had initialised from its stored flags holds zeroed data.
+      if (stamp->Magic == 0) return;
       if (stamp->Magic != kAlive) ++Ledger->Spoiled;
       else ++Ledger->Frees[stamp->Id];
       stamp->Magic = kFreed;
@@ -386,7 +388,8 @@ protected:
   void RunOnce(const TMethodCase& Method, const std::function<void(TMouseTree*)>& Hook) {
     auto ledger = std::make_shared<TLedger>();
     TMouseTree* tree = MakeStampedTree(ledger);
-    TMouseTree* other = MakeStampedTree(ledger, 2);
+    // The other end of moves and pastes.
+    TMouseTree* other = MakeStampedTree(ledger, 2, false);
     other->EnsureNodeInitialized(nullptr, true);
     Hook(tree);
     Method.Run(tree, other);

@@ -60,10 +60,12 @@ THook HookOf() {
   return [](TMouseTree* Tree, std::function<void(PVirtualNode)> Act) { Answer<Index>(Tree->*Member, std::move(Act)); };
 }
 
-// Removes Node (the first node when it is nil, the root or removed already), its parent or
-// every node.
+// Removes Node (the first node when it is nil, the root, removed already or another tree's,
+// as a move to another tree reports), its parent or every node.
 inline void RemoveVictim(TBaseVirtualTree* Tree, PVirtualNode Node, TVictim Victim) {
-  if (!Node || Node == Tree->RootNode() || TBaseVirtualTree::IsRemoved(Node)) Node = Tree->GetFirstNodeNoInit();
+  if (!Node || Node == Tree->RootNode() || TBaseVirtualTree::IsRemoved(Node) ||
+      TBaseVirtualTree::OwnerTreeOfNode(Node) != Tree)
+    Node = Tree->GetFirstNodeNoInit();
   // Clearing an empty tree would still repaint it, and paint events would ask again.
   if (!Node) return;
   if (Victim == TVictim::All) return Tree->RemoveAllNodes();
