@@ -336,8 +336,8 @@ class RemovalInWalks : public MouseTest {
 protected:
   // Three top-level nodes of two children each; the first and the last start expanded, as
   // does the first child of the last, which has two children. Two columns, texts, editable.
-  TMouseTree* MakeStampedTree(std::shared_ptr<TLedger> Ledger, uint32_t Roots = 3, bool Windowed = true) {
-    auto* tree = Windowed ? MakeTree<TMouseTree>() : MakeWindowlessTree<TMouseTree>();
+  TMouseTree* MakeStampedTree(std::shared_ptr<TLedger> Ledger, uint32_t Roots = 3) {
+    auto* tree = MakeTree<TMouseTree>();
     tree->SetBounds(10, 10, 300, 120);
     tree->SetNodeDataSize(int(sizeof(TStamp)));
     TVTHeader* header = tree->Header();
@@ -389,7 +389,7 @@ protected:
     auto ledger = std::make_shared<TLedger>();
     TMouseTree* tree = MakeStampedTree(ledger);
     // The other end of moves and pastes.
-    TMouseTree* other = MakeStampedTree(ledger, 2, false);
+    TMouseTree* other = MakeStampedTree(ledger, 2);
     other->EnsureNodeInitialized(nullptr, true);
     Hook(tree);
     Method.Run(tree, other);
