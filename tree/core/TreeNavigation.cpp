@@ -200,26 +200,36 @@ namespace {
 
 bool Removed(PVirtualNode Node) { return Node && TBaseVirtualTree::IsRemoved(Node); }
 
-}  // namespace
-
 // A step from a removed node follows the links it had at its removal, to nodes removed after
 // it or still in the tree: the walk ends.
-PVirtualNode TNodeWalk::Next(PVirtualNode Node) {
-  do Node = NextStep(Node);
+template <class Step>
+PVirtualNode StepPastRemoved(PVirtualNode Node, Step StepFrom) {
+  do Node = StepFrom(Node);
   while (Removed(Node));
   return Node;
+}
+
+// Asked again of the links as they are now: a removed first or last node is gone from them.
+template <class Find>
+PVirtualNode FindLive(Find FindNow) {
+  PVirtualNode node;
+  do node = FindNow();
+  while (Removed(node));
+  return node;
+}
+
+}  // namespace
+
+PVirtualNode TNodeWalk::Next(PVirtualNode Node) {
+  return StepPastRemoved(Node, [this](PVirtualNode N) { return NextStep(N); });
 }
 
 PVirtualNode TNodeWalk::Previous(PVirtualNode Node) {
-  do Node = PreviousStep(Node);
-  while (Removed(Node));
-  return Node;
+  return StepPastRemoved(Node, [this](PVirtualNode N) { return PreviousStep(N); });
 }
 
 PVirtualNode TNodeWalk::NextVisible(PVirtualNode Node) {
-  do Node = NextVisibleAfter(Node, BreakOnPath(Node));
-  while (Removed(Node));
-  return Node;
+  return StepPastRemoved(Node, [this](PVirtualNode N) { return NextVisibleAfter(N, BreakOnPath(N)); });
 }
 
 PVirtualNode TNodeWalk::NextInVisibleOrder(PVirtualNode Node) {
@@ -228,52 +238,31 @@ PVirtualNode TNodeWalk::NextInVisibleOrder(PVirtualNode Node) {
 }
 
 PVirtualNode TNodeWalk::PreviousVisible(PVirtualNode Node) {
-  do Node = PreviousVisibleStep(Node);
-  while (Removed(Node));
-  return Node;
+  return StepPastRemoved(Node, [this](PVirtualNode N) { return PreviousVisibleStep(N); });
 }
 
-// Asked again of the links as they are now: a removed first or last node is gone from them.
 PVirtualNode TNodeWalk::First() {
-  PVirtualNode node;
-  do node = FirstStep();
-  while (Removed(node));
-  return node;
+  return FindLive([this] { return FirstStep(); });
 }
 
 PVirtualNode TNodeWalk::Last(PVirtualNode Node) {
-  PVirtualNode node;
-  do node = LastStep(Node);
-  while (Removed(node));
-  return node;
+  return FindLive([this, Node] { return LastStep(Node); });
 }
 
 PVirtualNode TNodeWalk::FirstVisible(PVirtualNode Node) {
-  PVirtualNode node;
-  do node = FirstVisibleStep(Node);
-  while (Removed(node));
-  return node;
+  return FindLive([this, Node] { return FirstVisibleStep(Node); });
 }
 
 PVirtualNode TNodeWalk::LastVisible(PVirtualNode Node) {
-  PVirtualNode node;
-  do node = LastVisibleStep(Node);
-  while (Removed(node));
-  return node;
+  return FindLive([this, Node] { return LastVisibleStep(Node); });
 }
 
 PVirtualNode TNodeWalk::FirstShownChild(PVirtualNode Node) {
-  PVirtualNode node;
-  do node = FirstShownChildStep(Node);
-  while (Removed(node));
-  return node;
+  return FindLive([this, Node] { return FirstShownChildStep(Node); });
 }
 
 PVirtualNode TNodeWalk::LastShownChild(PVirtualNode Node) {
-  PVirtualNode node;
-  do node = LastShownChildStep(Node);
-  while (Removed(node));
-  return node;
+  return FindLive([this, Node] { return LastShownChildStep(Node); });
 }
 
 // --- The tree's navigation family ---

@@ -41,12 +41,8 @@ protected:
   // texts; the tree is editable, searches, tracks the mouse and measures its rows.
   TMouseTree* MakeFullTree() {
     TMouseTree* tree = MakeMouseTree(3, {0, 1, 2});
-    TVTHeader* header = tree->Header();
-    for (int i = 0; i < 2; ++i) header->Columns()->AddColumn()->SetWidth(120);
-    header->SetMainColumn(0);
-    header->SetOptions(header->Options() + TVTHeaderOptions{hoVisible});
+    GiveEditableColumns(tree, 120);
     TCustomVirtualTreeOptions* options = tree->TreeOptions();
-    options->SetMiscOptions(options->MiscOptions() + TVTMiscOptions{toEditable, toVariableNodeHeight});
     options->SetPaintOptions(options->PaintOptions() + TVTPaintOptions{toHotTrack});
     tree->SetIncrementalSearch(isAll);
     tree->SetImages(new TImageList(Form()));  // so that images are asked for
@@ -546,6 +542,29 @@ TEST_F(RemovalInEvents, MovingChildrenMovesOnlyThoseThereAtTheStart) {
     EXPECT_EQ(CheckTreeBookkeeping(tree), "");
     delete tree;
   }
+}
+
+// A selected node removed while the tree sorts leaves the selection: the count agrees with the
+// selected nodes a walk finds, and a later copy reads only those.
+TEST_F(RemovalInEvents, ASelectedNodeRemovedWhileSortingLeavesTheSelection) {
+  TMouseTree* tree = MakeFullTree();
+  TCustomVirtualTreeOptions* options = tree->TreeOptions();
+  options->SetSelectionOptions(options->SelectionOptions() + TVTSelectionOptions{toMultiSelect});
+  tree->SelectAllNodes(false);
+  bool removed = false;
+  tree->OnCompareNodes = [&](TBaseVirtualTree* Sender, PVirtualNode A, PVirtualNode, TColumnIndex, int& Result) {
+    if (!std::exchange(removed, true)) Sender->RemoveNode(A);
+    Result = 0;
+  };
+  tree->SortTree(0, sdAscending);
+  EXPECT_TRUE(removed);
+  int selected = 0;
+  for (PVirtualNode node = tree->GetFirstSelectedNode(); node; node = tree->GetNextSelectedNode(node)) ++selected;
+  EXPECT_EQ(tree->SelectedCount(), selected);
+  tree->CopyToClipboard();
+  session.PumpUntilIdle();
+  EXPECT_EQ(CheckTreeBookkeeping(tree), "");
+  delete tree;
 }
 
 }  // namespace vt::testing

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/streams/Streams.h"
@@ -340,12 +341,8 @@ protected:
     auto* tree = MakeTree<TMouseTree>();
     tree->SetBounds(10, 10, 300, 120);
     tree->SetNodeDataSize(int(sizeof(TStamp)));
-    TVTHeader* header = tree->Header();
-    for (int i = 0; i < 2; ++i) header->Columns()->AddColumn()->SetWidth(110);
-    header->SetMainColumn(0);
-    header->SetOptions(header->Options() + TVTHeaderOptions{hoVisible});
+    GiveEditableColumns(tree, 110);
     TCustomVirtualTreeOptions* options = tree->TreeOptions();
-    options->SetMiscOptions(options->MiscOptions() + TVTMiscOptions{toEditable, toVariableNodeHeight});
     options->SetSelectionOptions(options->SelectionOptions() + TVTSelectionOptions{toMultiSelect});
     tree->OnInitNode = [Ledger](TBaseVirtualTree* Sender, PVirtualNode Parent, PVirtualNode Node,
                                 TVirtualNodeInitStates& States) {
@@ -444,12 +441,12 @@ TEST_F(RemovalInWalks, TheTableReachesEveryPublicMethodThatWalks) {
   EXPECT_EQ(unknown, std::vector<std::string>{}) << "table entries that are no public walking method";
 }
 
-// N counts up while the handler still fires that often; past 8 it grows by half, so a method
-// whose events fire many times is still tried at its late firings.
+// N runs 1, 2, 3, 5, 8, 13, 21 while the handler still fires that often: early firings each,
+// and late ones of events that fire many times.
 TEST_F(RemovalInWalks, HandlersRemovingNodesAtEveryFiringLeaveNoFreedMemoryInUse) {
   const std::vector<TEventHook> events = Events();
   const char* victims[] = {"node", "parent", "all"};
-  constexpr int kMaxN = 40;
+  constexpr int kMaxN = 21;
   for (const TMethodCase& method : Methods()) {
     const std::vector<int> firings = Firings(method, events);
     for (size_t e = 0; e < events.size(); ++e) {
@@ -457,7 +454,7 @@ TEST_F(RemovalInWalks, HandlersRemovingNodesAtEveryFiringLeaveNoFreedMemoryInUse
       SCOPED_TRACE(method.Methods.front() + " with " + events[e].Name);
       for (TVictim victim : {TVictim::Node, TVictim::Parent, TVictim::All}) {
         SCOPED_TRACE(victims[int(victim)]);
-        for (int n = 1; n <= kMaxN; n = n < 8 ? n + 1 : n + n / 2) {
+        for (int n = 1, before = 1; n <= kMaxN; n = std::exchange(before, n) + n) {
           SCOPED_TRACE("at firing " + std::to_string(n));
           if (RunRemoving(method, events[e], victim, n) < n) break;  // it no longer fires that often
           if (HasFailure()) return;

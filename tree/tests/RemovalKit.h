@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "tree/TreeColumn.h"
+#include "tree/TreeColumns.h"
 #include "tree/tests/MouseTestKit.h"
 
 namespace vt::testing {
@@ -50,6 +52,16 @@ void Answer(gui::TEvent<R(A...)>& Event, std::function<void(PVirtualNode)> Act) 
       return result;
     }
   };
+}
+
+// Two columns of Width under a visible header; the tree is editable and measures its rows.
+inline void GiveEditableColumns(TMouseTree* Tree, int Width) {
+  TVTHeader* header = Tree->Header();
+  for (int i = 0; i < 2; ++i) header->Columns()->AddColumn()->SetWidth(Width);
+  header->SetMainColumn(0);
+  header->SetOptions(header->Options() + TVTHeaderOptions{hoVisible});
+  TCustomVirtualTreeOptions* options = Tree->TreeOptions();
+  options->SetMiscOptions(options->MiscOptions() + TVTMiscOptions{toEditable, toVariableNodeHeight});
 }
 
 // How a handler is set on an event of a tree.
