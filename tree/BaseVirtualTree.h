@@ -87,6 +87,8 @@ struct TToggleAnimation;
 // a mask with bit 0 tsStopValidation, 1 tsUseCache, 2 tsValidating, 3 tsValidationNeeded.
 inline constexpr win::UINT WM_CHANGESTATE = 0x8000 + 32;
 TVirtualTreeStates DecodeWorkerStates(win::WPARAM Mask);
+// WM_APP + 33: frees the nodes removed since the last one (the tree's clean-up window).
+inline constexpr win::UINT WM_FREENODES = 0x8000 + 33;
 
 // The tree's window timers.
 inline constexpr uintptr_t ExpandTimer = 1, EditTimer = 2, HeaderTimer = 3, ScrollTimer = 4,
@@ -125,14 +127,15 @@ public:
   };
 
   // A call into the tree (its window procedure, an event it raises, a walk of its nodes). Nodes
-  // removed while any runs are unlinked at once and freed, OnFreeNode first, when the
-  // outermost returns. Made and ended on the tree's thread, in nested order.
+  // removed while any runs are unlinked at once; their records wait for the tree's clean-up
+  // message, which a message loop delivers where no code of the tree is on the stack. Made
+  // and ended on the tree's thread, in nested order.
   class TCallScope {
   public:
     explicit TCallScope(TBaseVirtualTree& Tree) : FTree(Tree), FAlive(Tree.FAlive) { FTree.EnterCall(); }
     // A tree deleted inside its own message has freed its nodes already.
     ~TCallScope() {
-      if (*FAlive) FTree.LeaveCall(true);
+      if (*FAlive) FTree.LeaveCall();
     }
     TCallScope(const TCallScope&) = delete;
     TCallScope& operator=(const TCallScope&) = delete;
@@ -151,9 +154,9 @@ public:
     return Node;
   }
   void EnterCall();
-  // Freeing waits for an enclosing call; without one, an event's end (Release false) leaves the
-  // removed records to the next call, as the code that raised the event may still read them.
-  void LeaveCall(bool Release);
+  // Never frees: code of the tree outside any call (a walk that initialises) may still hold
+  // removed nodes. The last call to end posts the clean-up.
+  void LeaveCall();
 
   TVirtualTreeStates TreeStates() const { return FStates; }
   // The direct bit changes the areas make where no event is due.
@@ -979,6 +982,9 @@ protected:
   // OnFreeNode, then the record with any children a handler gave it there.
   void ReleaseNode(PVirtualNode Node);
   void FreeDeferredNodes();
+  // The clean-up message on the tree's own hidden window: it frees only at call depth 0.
+  void PostNodeCleanUp();
+  void CleanUpWndProc(gui::TMessage& Message);
   class TRemovalScope;
   struct TPendingRemoval {
     PVirtualNode Node;  // nothing is left to do once it is removed; nil for the whole tree
@@ -986,6 +992,9 @@ protected:
   };
   // Queues the removal when another runs; false if it is to run now.
   bool DeferRemoval(PVirtualNode Node, std::function<void()> Removal);
+  static std::vector<PVirtualNode> ChildrenOf(PVirtualNode Parent);
+  void RemoveNamedChildren(PVirtualNode Parent, const std::vector<PVirtualNode>& Named);
+  std::function<void()> NamedChildrenRemoval(PVirtualNode Parent, std::function<void()> Whole);
   void RunPendingRemovals();
   // The removal itself, inside a removal scope; the public calls check, wait or open one.
   void RemoveNodeNow(PVirtualNode Node, bool Reindex);
@@ -1259,7 +1268,9 @@ private:
   std::vector<PVirtualNode*> FWatchedNodes;  // the live TNodeWatch objects' nodes
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);  // false once destroyed
   int FCallDepth = 0;                        // the calls of TCallScope and the events running
-  std::vector<PVirtualNode> FDeferredFrees;  // removed while a call ran, in removal order
+  std::vector<PVirtualNode> FDeferredFrees;  // removed, freed by the clean-up, in removal order
+  win::HWND FCleanUpWindow = nullptr;        // made at the first removal
+  bool FCleanUpPosted = false;
   int FRemovalDepth = 0;                       // removals running
   std::vector<TPendingRemoval> FPendingRemovals;  // asked for while one ran
   uint32_t FIndent = 18;

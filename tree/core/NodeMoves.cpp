@@ -1,4 +1,7 @@
 // Moving nodes: relinking within a tree, a node stream between trees.
+#include <algorithm>
+#include <vector>
+
 #include "tree/BaseVirtualTree.h"
 #include "tree/TreeErrors.h"
 #include "tree/streams/LoadedNodes.h"
@@ -9,7 +12,7 @@ using namespace gui;
 
 void TBaseVirtualTree::MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTNodeAttachMode Mode, bool ChildrenOnly) {
   TCallScope call(*this);
-  if (!Source || Source == FRoot || Mode == amNoWhere) return;
+  if (!Source || Source == FRoot || IsRemoved(Source) || (Target && IsRemoved(Target)) || Mode == amNoWhere) return;
   TreeAssert(OwnerTreeOfNode(Source) == this, "The source tree must contain the source node.");
   if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
   // Onto itself only its children can go, beside it.
@@ -34,6 +37,8 @@ void TBaseVirtualTree::MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTN
   if (IsRemoved(Source) || IsRemoved(Target)) return;
   if (allowed && targetTree == this) {
     InterruptValidation();
+    // Its state change may have removed either end.
+    if (IsRemoved(Source) || IsRemoved(Target)) return;
     if (NodeHasAncestor(Target, Source)) vt::RaiseTreeError(hcTFWrongMoveError);
     if (!ChildrenOnly) {
       InternalDisconnectNode(Source, true, true);
@@ -41,10 +46,16 @@ void TBaseVirtualTree::MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTN
       DoNodeMoved(Source);
     } else {
       // Each child is placed relative to Target with the same mode: taken from the back for
-      // amAddChildFirst so that they keep their order.
-      const bool fromLast = Mode == amAddChildFirst;
-      while (PVirtualNode child = fromLast ? Source->LastChild : Source->FirstChild) {
+      // amAddChildFirst so that they keep their order. Only the children there at the start
+      // go: one a handler adds to the emptied source stays.
+      std::vector<PVirtualNode> children;
+      children.reserve(Source->ChildCount);
+      for (PVirtualNode child = Source->FirstChild; child; child = child->NextSibling) children.push_back(child);
+      if (Mode == amAddChildFirst) std::reverse(children.begin(), children.end());
+      for (PVirtualNode child : children) {
         if (IsRemoved(Target)) break;
+        // Handlers may have moved it, or moved the target below it.
+        if (IsRemoved(child) || child->Parent != Source || NodeHasAncestor(Target, child)) continue;
         InternalDisconnectNode(child, true, false);
         InternalConnectNode(child, Target, this, Mode);
         DoNodeMoved(child);

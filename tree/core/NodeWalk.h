@@ -8,6 +8,8 @@ namespace vt {
 
 class TBaseVirtualTree;
 
+// A handler that a walk's initialisation raises may remove what the walk was to answer (or
+// the node it stood on): the walk then steps on past it, never answering a removed node.
 class TNodeWalk {
 public:
   // ChildrenAbove: the post-order of toChildrenAbove. ShowFiltered: filtered-out nodes count
@@ -40,6 +42,16 @@ public:
 private:
   TNodeWalk(TBaseVirtualTree* Tree, PVirtualNode Root, bool Init, bool ChildrenAbove, bool ShowFiltered)
       : FTree(Tree), FRoot(Root), FInit(Init), FChildrenAbove(ChildrenAbove), FShowFiltered(ShowFiltered) {}
+  // One step each, which may answer a node removed while it ran.
+  PVirtualNode FirstStep();
+  PVirtualNode NextStep(PVirtualNode Node);
+  PVirtualNode PreviousStep(PVirtualNode Node);
+  PVirtualNode LastStep(PVirtualNode Node);
+  PVirtualNode FirstVisibleStep(PVirtualNode Node);
+  PVirtualNode LastVisibleStep(PVirtualNode Node);
+  PVirtualNode PreviousVisibleStep(PVirtualNode Node);
+  PVirtualNode FirstShownChildStep(PVirtualNode Node);
+  PVirtualNode LastShownChildStep(PVirtualNode Node);
   PVirtualNode Prepared(PVirtualNode Node);
   void CreateChildren(PVirtualNode Node, bool OnlyExpanded = false);
   // The topmost node on Node's path whose subtree leaves the visible order; nil when Node

@@ -286,6 +286,8 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
       if (animation.Band1.Rect.top < G.Ch) RunToggleAnimation(animation);
     }
     InterruptValidation();
+    // The animation's painting and the state change may have removed it.
+    if (IsRemoved(Node)) return;
     const uint32_t shown = InVisibleWalk(Node) ? CountVisibleChildren(Node) : 0;
     AdjustTotalHeight(Node, Node->NodeHeight);
     FVisibleCount -= shown;
@@ -319,6 +321,7 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
         if (run) RunToggleAnimation(animation);
       }
       InterruptValidation();
+      if (IsRemoved(Node)) return;
       Node->Flags.Include(nfExpanded);
       AdjustTotalHeight(Node, G.CH, true);
       if (InVisibleWalk(Node)) FVisibleCount += CountVisibleChildren(Node);

@@ -4,6 +4,7 @@
 
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/graphics/Themes.h"
+#include "platform/gui/rtl/UtilWindow.h"
 #include "platform/gui/streams/Filer.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/gdi/Gdi.h"
@@ -72,6 +73,7 @@ TBaseVirtualTree::~TBaseVirtualTree() {
   // A tree deleted inside its own call leaves no record behind.
   FCallDepth = 0;
   FreeDeferredNodes();
+  if (FCleanUpWindow) DeallocateHWnd(FCleanUpWindow);
   FDragImage.reset();
   FColors.reset();
   FBackground.reset();

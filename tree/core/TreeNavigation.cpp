@@ -32,14 +32,14 @@ bool TNodeWalk::Shown(PVirtualNode Node) const {
   return Node->Flags.Contains(nfVisible) && (FShowFiltered || !Node->Flags.Contains(nfFilteredOut));
 }
 
-PVirtualNode TNodeWalk::First() {
+PVirtualNode TNodeWalk::FirstStep() {
   PVirtualNode node = FRoot->FirstChild;
   if (node && FChildrenAbove)
     for (CreateChildren(node); node->FirstChild; CreateChildren(node)) node = node->FirstChild;
   return Prepared(node);
 }
 
-PVirtualNode TNodeWalk::Next(PVirtualNode Node) {
+PVirtualNode TNodeWalk::NextStep(PVirtualNode Node) {
   PVirtualNode result = nullptr;
   if (FChildrenAbove) {
     if (Node->NextSibling) {
@@ -55,7 +55,7 @@ PVirtualNode TNodeWalk::Next(PVirtualNode Node) {
   return Prepared(result);
 }
 
-PVirtualNode TNodeWalk::Previous(PVirtualNode Node) {
+PVirtualNode TNodeWalk::PreviousStep(PVirtualNode Node) {
   PVirtualNode result = nullptr;
   if (FChildrenAbove) {
     CreateChildren(Node);
@@ -69,7 +69,7 @@ PVirtualNode TNodeWalk::Previous(PVirtualNode Node) {
   return Prepared(result);
 }
 
-PVirtualNode TNodeWalk::Last(PVirtualNode Node) {
+PVirtualNode TNodeWalk::LastStep(PVirtualNode Node) {
   PVirtualNode result = Node;
   for (CreateChildren(result); result->LastChild; CreateChildren(result)) {
     result = result->LastChild;
@@ -100,13 +100,13 @@ PVirtualNode TNodeWalk::PreviousShownSibling(PVirtualNode Node) const {
   return Node;
 }
 
-PVirtualNode TNodeWalk::FirstShownChild(PVirtualNode Node) {
+PVirtualNode TNodeWalk::FirstShownChildStep(PVirtualNode Node) {
   CreateChildren(Node);
   PVirtualNode child = Node->FirstChild;
   return child && !Shown(child) ? NextShownSibling(child) : child;
 }
 
-PVirtualNode TNodeWalk::LastShownChild(PVirtualNode Node) {
+PVirtualNode TNodeWalk::LastShownChildStep(PVirtualNode Node) {
   CreateChildren(Node);
   PVirtualNode child = Node->LastChild;
   return child && !Shown(child) ? PreviousShownSibling(child) : child;
@@ -138,7 +138,7 @@ PVirtualNode TNodeWalk::DeepestLastVisible(PVirtualNode Node) {
   }
 }
 
-PVirtualNode TNodeWalk::FirstVisible(PVirtualNode Node) {
+PVirtualNode TNodeWalk::FirstVisibleStep(PVirtualNode Node) {
   if (Node != FRoot && (BreakOnPath(Node) || !Node->Flags.Contains(nfExpanded))) return nullptr;
   CreateChildren(Node, true);
   PVirtualNode child = FirstShownChild(Node);
@@ -146,7 +146,7 @@ PVirtualNode TNodeWalk::FirstVisible(PVirtualNode Node) {
   return Prepared(child);
 }
 
-PVirtualNode TNodeWalk::LastVisible(PVirtualNode Node) {
+PVirtualNode TNodeWalk::LastVisibleStep(PVirtualNode Node) {
   if (Node != FRoot && (BreakOnPath(Node) || !Node->Flags.Contains(nfExpanded))) return nullptr;
   CreateChildren(Node, true);
   PVirtualNode child = LastShownChild(Node);
@@ -154,9 +154,6 @@ PVirtualNode TNodeWalk::LastVisible(PVirtualNode Node) {
   return Prepared(child);
 }
 
-PVirtualNode TNodeWalk::NextVisible(PVirtualNode Node) { return NextVisibleAfter(Node, BreakOnPath(Node)); }
-
-PVirtualNode TNodeWalk::NextInVisibleOrder(PVirtualNode Node) { return NextVisibleAfter(Node, nullptr); }
 
 PVirtualNode TNodeWalk::NextVisibleAfter(PVirtualNode Node, PVirtualNode broken) {
   PVirtualNode result = nullptr;
@@ -177,7 +174,7 @@ PVirtualNode TNodeWalk::NextVisibleAfter(PVirtualNode Node, PVirtualNode broken)
   return Prepared(result);
 }
 
-PVirtualNode TNodeWalk::PreviousVisible(PVirtualNode Node) {
+PVirtualNode TNodeWalk::PreviousVisibleStep(PVirtualNode Node) {
   PVirtualNode broken = BreakOnPath(Node);
   PVirtualNode result = nullptr;
   if (FChildrenAbove) {
@@ -197,10 +194,85 @@ PVirtualNode TNodeWalk::PreviousVisible(PVirtualNode Node) {
   return Prepared(result);
 }
 
+// --- Past removed nodes ---
+
+namespace {
+
+bool Removed(PVirtualNode Node) { return Node && TBaseVirtualTree::IsRemoved(Node); }
+
+// A step from a removed node follows the links it had at its removal, to nodes removed after
+// it or still in the tree: the walk ends.
+template <class Step>
+PVirtualNode StepPastRemoved(PVirtualNode Node, Step StepFrom) {
+  do Node = StepFrom(Node);
+  while (Removed(Node));
+  return Node;
+}
+
+// Asked again of the links as they are now: a removed first or last node is gone from them.
+template <class Find>
+PVirtualNode FindLive(Find FindNow) {
+  PVirtualNode node;
+  do node = FindNow();
+  while (Removed(node));
+  return node;
+}
+
+}  // namespace
+
+PVirtualNode TNodeWalk::Next(PVirtualNode Node) {
+  return StepPastRemoved(Node, [this](PVirtualNode N) { return NextStep(N); });
+}
+
+PVirtualNode TNodeWalk::Previous(PVirtualNode Node) {
+  return StepPastRemoved(Node, [this](PVirtualNode N) { return PreviousStep(N); });
+}
+
+PVirtualNode TNodeWalk::NextVisible(PVirtualNode Node) {
+  return StepPastRemoved(Node, [this](PVirtualNode N) { return NextVisibleAfter(N, BreakOnPath(N)); });
+}
+
+PVirtualNode TNodeWalk::NextInVisibleOrder(PVirtualNode Node) {
+  Node = NextVisibleAfter(Node, nullptr);
+  return Removed(Node) ? NextVisible(Node) : Node;
+}
+
+PVirtualNode TNodeWalk::PreviousVisible(PVirtualNode Node) {
+  return StepPastRemoved(Node, [this](PVirtualNode N) { return PreviousVisibleStep(N); });
+}
+
+PVirtualNode TNodeWalk::First() {
+  return FindLive([this] { return FirstStep(); });
+}
+
+PVirtualNode TNodeWalk::Last(PVirtualNode Node) {
+  return FindLive([this, Node] { return LastStep(Node); });
+}
+
+PVirtualNode TNodeWalk::FirstVisible(PVirtualNode Node) {
+  return FindLive([this, Node] { return FirstVisibleStep(Node); });
+}
+
+PVirtualNode TNodeWalk::LastVisible(PVirtualNode Node) {
+  return FindLive([this, Node] { return LastVisibleStep(Node); });
+}
+
+PVirtualNode TNodeWalk::FirstShownChild(PVirtualNode Node) {
+  return FindLive([this, Node] { return FirstShownChildStep(Node); });
+}
+
+PVirtualNode TNodeWalk::LastShownChild(PVirtualNode Node) {
+  return FindLive([this, Node] { return LastShownChildStep(Node); });
+}
+
 // --- The tree's navigation family ---
 
+// A node its OnInitNode handler removed is not answered: its live follower is.
 PVirtualNode TBaseVirtualTree::Initialized(PVirtualNode Node) {
-  if (Node && Node != FRoot && !Node->Flags.Contains(nfInitialized)) InitNode(Node);
+  for (; Node && Node != FRoot; Node = NextLiveSibling(Node)) {
+    if (!Node->Flags.Contains(nfInitialized)) InitNode(Node);
+    if (!IsRemoved(Node)) break;
+  }
   return Node;
 }
 

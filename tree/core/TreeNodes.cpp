@@ -12,6 +12,8 @@
 
 #include "platform/win/com/OleClipboard.h"
 #include "platform/win/gdi/RectArithmetic.h"
+#include "platform/gui/rtl/UtilWindow.h"
+#include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/TreeErrors.h"
@@ -99,13 +101,12 @@ void TBaseVirtualTree::DoGetNodeDataSize(int& Size) {
 }
 
 // Forgets the node everywhere the tree keeps it at once; OnFreeNode and the record's freeing
-// wait while a call of the tree runs, whose frames may still hold the node.
+// wait for the clean-up message (every removal runs inside a call, whose end posts it).
 void TBaseVirtualTree::DoFreeNode(PVirtualNode Node) {
   if (IsRemoved(Node)) return;  // a handler removed it while its removal ran
   Node->Flags.Include(nfRemoved);
   ForgetNode(Node);
   FDeferredFrees.push_back(Node);
-  if (FCallDepth == 0) FreeDeferredNodes();
 }
 
 void TBaseVirtualTree::ForgetNode(PVirtualNode Node) {
@@ -144,8 +145,6 @@ void TBaseVirtualTree::ReleaseNode(PVirtualNode Node) {
   // Handlers may have handed the removed node back to the tree (focus, selection, anchor).
   ForgetNode(Node);
   if (Node->Flags.Contains(nfInitialized) || Node->Flags.Contains(nfUserDataPreset)) OnFreeNode(this, Node);
-  // A child given to the node in OnFreeNode goes with it.
-  DeleteChildRecords(Node);
   FreeNodeRecord(Node);
 }
 
@@ -157,8 +156,26 @@ void TBaseVirtualTree::AssertNotReading() const {
 
 void TBaseVirtualTree::EnterCall() { ++FCallDepth; }
 
-void TBaseVirtualTree::LeaveCall(bool Release) {
-  if (--FCallDepth == 0 && Release) FreeDeferredNodes();
+void TBaseVirtualTree::LeaveCall() {
+  if (--FCallDepth == 0 && !FDeferredFrees.empty()) PostNodeCleanUp();
+}
+
+// One message at a time; the window outlives handle changes of the tree's own.
+void TBaseVirtualTree::PostNodeCleanUp() {
+  if (FCleanUpPosted || IsDestroying()) return;
+  if (!FCleanUpWindow) FCleanUpWindow = AllocateHWnd(Bind(this, &TBaseVirtualTree::CleanUpWndProc), "TVTCleanUp");
+  FCleanUpPosted = win::PostMessage(FCleanUpWindow, WM_FREENODES, 0, 0) != win::FALSE;
+}
+
+// A message loop inside a handler (a modal dialog) delivers it under a call: the end of that
+// call posts it again.
+void TBaseVirtualTree::CleanUpWndProc(TMessage& Message) {
+  if (Message.Msg != WM_FREENODES) {
+    Message.Result = win::DefWindowProc(FCleanUpWindow, Message.Msg, Message.WParam, Message.LParam);
+    return;
+  }
+  FCleanUpPosted = false;
+  FreeDeferredNodes();
 }
 
 TBaseVirtualTree* TreeOfSender(TVTHeader* Sender) { return Sender ? Sender->Treeview() : nullptr; }
@@ -168,7 +185,7 @@ void EnterTreeCall(TBaseVirtualTree* Tree) {
 }
 
 void LeaveTreeCall(TBaseVirtualTree* Tree) {
-  if (Tree) Tree->LeaveCall(false);
+  if (Tree) Tree->LeaveCall();
 }
 
 // In removal order, so children hear OnFreeNode before their parents; nodes removed by these
@@ -298,6 +315,9 @@ void TBaseVirtualTree::SetNodeChildCount(PVirtualNode Node, uint32_t NewChildCou
   if (NewChildCount == 0) return RemoveChildren(Node);
   if (NewChildCount == Node->ChildCount) return;
   InterruptValidation();
+  // A removed node takes no children (they would count in the tree); the state change above
+  // may have removed it.
+  if (IsRemoved(Node)) return;
   if (NewChildCount > Node->ChildCount) {
     uint32_t index = Node->LastChild ? Node->LastChild->Index + 1 : 0;
     if (!Node->LastChild) Node->Flags.Include(nfHasChildren);
@@ -324,9 +344,13 @@ void TBaseVirtualTree::SetNodeChildCount(PVirtualNode Node, uint32_t NewChildCou
       SortChildren(Node, Header()->SortColumn(), Header()->SortDirection(), true);
     InvalidateCache();
   } else {
-    // The removals below would wait, and the count never shrink.
-    if (DeferRemoval(Node, [this, Node, NewChildCount] { SetNodeChildCount(Node, NewChildCount); })) return;
-    while (Node->ChildCount > NewChildCount) RemoveNode(Node->LastChild, true);
+    // The children past the count now go, last first, and no others: what handlers add
+    // meanwhile stays (and cannot keep the shrinking going).
+    std::vector<PVirtualNode> extra = ChildrenOf(Node);
+    extra.erase(extra.begin(), extra.begin() + NewChildCount);
+    auto removal = [this, Node, extra = std::move(extra)] { RemoveNamedChildren(Node, extra); };
+    if (DeferRemoval(Node, removal)) return;
+    removal();
   }
   if (FUpdateCount == 0) {
     ScheduleCacheValidation();
@@ -371,8 +395,10 @@ PVirtualNode TBaseVirtualTree::AddChildNode(PVirtualNode Parent, void* UserData)
   // The data must fit before anything is added: a refused call leaves the tree unchanged.
   ResolveNodeDataSize();
   if (UserData && FNodeDataSize < int(sizeof(void*))) vt::RaiseTreeError(hcTFCannotSetUserData);
-  if (FStates.Contains(tsEditing) || FStates.Contains(tsEditPending)) DoCancelEdit();
   if (!Parent) Parent = FRoot;
+  // A removed node (in its OnFreeNode, say) takes no children: they would count in the tree.
+  if (IsRemoved(Parent)) return nullptr;
+  if (FStates.Contains(tsEditing) || FStates.Contains(tsEditPending)) DoCancelEdit();
   if (!Parent->Flags.Contains(nfInitialized)) InitNode(Parent);
   ++FUpdateCount;
   try {
@@ -559,6 +585,27 @@ bool TBaseVirtualTree::DeferRemoval(PVirtualNode Node, std::function<void()> Rem
   return true;
 }
 
+std::vector<PVirtualNode> TBaseVirtualTree::ChildrenOf(PVirtualNode Parent) {
+  std::vector<PVirtualNode> children;
+  children.reserve(Parent->ChildCount);
+  for (PVirtualNode child = Parent->FirstChild; child; child = child->NextSibling) children.push_back(child);
+  return children;
+}
+
+void TBaseVirtualTree::RemoveNamedChildren(PVirtualNode Parent, const std::vector<PVirtualNode>& Named) {
+  for (auto child = Named.rbegin(); child != Named.rend(); ++child)
+    if (!IsRemoved(*child) && (*child)->Parent == Parent) RemoveNode(*child, true);
+}
+
+// A waiting removal of Parent's children acts on those there when it was asked for: children a
+// handler gives meanwhile (a load, a refresh) stay. Unchanged, the children go as Whole does.
+std::function<void()> TBaseVirtualTree::NamedChildrenRemoval(PVirtualNode Parent, std::function<void()> Whole) {
+  return [this, Parent, named = ChildrenOf(Parent), Whole = std::move(Whole)] {
+    if (ChildrenOf(Parent) == named) Whole();
+    else RemoveNamedChildren(Parent, named);
+  };
+}
+
 // Each runs as a removal of its own, so what its handlers ask for waits for it in turn; one
 // whose node went meanwhile has nothing left to do.
 void TBaseVirtualTree::RunPendingRemovals() {
@@ -631,7 +678,8 @@ void TBaseVirtualTree::RemoveChildren(PVirtualNode Node, bool ResetHasChildren) 
   if (IsRemoved(Node) || (TreeOptionsObject()->MiscOptions().Contains(toReadOnly) && !IsDestroying())) return;
   TreeAssert(!FStates.Contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
   AssertNotReading();
-  if (DeferRemoval(Node, [this, Node, ResetHasChildren] { RemoveChildren(Node, ResetHasChildren); })) return;
+  if (DeferRemoval(Node, NamedChildrenRemoval(Node, [this, Node, ResetHasChildren] { RemoveChildren(Node, ResetHasChildren); })))
+    return;
   TCallScope call(*this);
   const TRemovalScope removal(*this);
   RemoveChildrenNow(Node, ResetHasChildren);
@@ -694,7 +742,7 @@ void TBaseVirtualTree::RemoveAllNodes() {
   }
   if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
   AssertNotReading();
-  if (DeferRemoval(nullptr, [this] { RemoveAllNodes(); })) return;
+  if (DeferRemoval(nullptr, NamedChildrenRemoval(FRoot, [this] { RemoveAllNodes(); }))) return;
   const TRemovalScope removal(*this);
   BeginTreeUpdate();
   try {
@@ -730,6 +778,8 @@ void TBaseVirtualTree::DeleteChildRecords(PVirtualNode Node) {
 // --- Initialisation ---
 
 void TBaseVirtualTree::InitNode(PVirtualNode Node) {
+  // A walk may still hold a removed node: it is not brought to life again.
+  if (IsRemoved(Node)) return;
   Node->Flags.Include(nfInitialized);
   TVirtualNodeInitStates states;
   DoInitNode(Node->Parent == FRoot ? nullptr : Node->Parent, Node, states);
@@ -781,6 +831,8 @@ void TBaseVirtualTree::ResetNode(PVirtualNode Node) {
   DoResetNode(Node);
   if (IsRemoved(Node)) return;
   RemoveChildren(Node);
+  // Removed by a handler of that removal, it keeps what OnFreeNode is told by.
+  if (IsRemoved(Node)) return;
   Node->Flags -= {nfInitialized, nfCheckUpdating, nfCutCopyMarked, nfBeingDeleted, nfExpanded, nfHasChildren, nfHeightKnown};
   InvalidateNode(Node);
 }

@@ -101,23 +101,24 @@ void TBaseVirtualTree::SortTree(TColumnIndex Column, TSortDirection Direction, b
       if (child->Flags.Contains(nfInitialized) && !IsRemoved(child)) self(self, child);
     }
   };
+  // Selected nodes that handlers removed meanwhile were only marked in the selection.
+  const auto finish = [this] {
+    InvalidateCache();
+    if (FUpdateCount > 0 && --FUpdateCount == 0) {
+      PackSelection();
+      ScheduleCacheValidation();
+      if (HandleAllocated()) Invalidate();
+    }
+  };
   TCallScope call(*this);
   ++FUpdateCount;
   try {
     if (Column >= NoColumn) sortLevel(sortLevel, FRoot);
   } catch (...) {
-    InvalidateCache();
-    if (FUpdateCount > 0 && --FUpdateCount == 0) {
-      ScheduleCacheValidation();
-      if (HandleAllocated()) Invalidate();
-    }
+    finish();
     throw;
   }
-  InvalidateCache();
-  if (FUpdateCount > 0 && --FUpdateCount == 0) {
-    ScheduleCacheValidation();
-    if (HandleAllocated()) Invalidate();
-  }
+  finish();
 }
 
 }  // namespace vt

@@ -69,8 +69,11 @@ void TBaseVirtualTree::DoEdit() {
   FEditNode = FFocusedNode;
   if (link->BindToCell(this, FFocusedNode, FEditColumn)) {
     UpdateEditBounds();
-    InvalidateNode(FFocusedNode);
-    if (!link->StartEditing()) DoStateChange({}, {tsEditing});
+    // Measuring may have removed the node, which ended the edit.
+    if (FStates.Contains(tsEditing)) {
+      InvalidateNode(FFocusedNode);
+      if (!link->StartEditing()) DoStateChange({}, {tsEditing});
+    }
   } else {
     DoStateChange({}, {tsEditing});
   }
@@ -124,8 +127,10 @@ bool TBaseVirtualTree::CancelEditNode() {
 }
 
 void TBaseVirtualTree::UpdateEditBounds() {
-  if (!FStates.Contains(tsEditing) || !FEditLink) return;
+  if (!FStates.Contains(tsEditing) || !FEditLink || !FFocusedNode) return;
   TRect r = GetNodeDisplayRect(FFocusedNode, FEditColumn, true, !FFocusedNode->Flags.Contains(nfMultiline));
+  // Measuring asks for the text: a handler removing the node there ended the edit.
+  if (!FStates.Contains(tsEditing) || !FEditLink) return;
   if (TreeOptionsObject()->MiscOptions().Contains(toGridExtensions)) {
     // The editor reaches the cell's edge on the side the text does not start from.
     TVirtualTreeColumns* columns = Header()->Columns();

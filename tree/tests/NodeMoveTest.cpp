@@ -144,6 +144,7 @@ TEST_F(NodeMove, ToAnotherTreeTheNodesTravelAsAStream) {
   };
 
   source->MoveNodeTo(NodeAt(source, {0}), NodeAt(target, {0}), amInsertAfter, false);
+  session.PumpUntilIdle();  // the clean-up frees what was removed
   EXPECT_EQ(events, (std::vector<std::string>{"moving A to X", "load tag:A0", "load tag:A1", "load tag:A2", "load tag:A",
                                                "moved A", "free A2", "free A1", "free A0", "free A"}));
   EXPECT_EQ(Outline(source), "B\nC\n");

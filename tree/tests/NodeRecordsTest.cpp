@@ -69,6 +69,7 @@ TEST_F(NodeRecords, FreedRecordsGoBackToTheHeap) {
   // Shrunk to one top-level node, it lives on; a second tree of the same size takes what the
   // first one freed.
   tree->SetRootNodeCount(1);
+  session.PumpUntilIdle();  // the clean-up frees what was removed
   TRecordTree* second = Build(999, 999);
   EXPECT_LT(ResidentBytes() - built, 8 * kMB) << "freed records did not serve the second tree";
   delete second;
@@ -82,6 +83,7 @@ TEST_F(NodeRecords, FreedRecordsGoBackToTheHeap) {
   flat->BeginUpdate();
   flat->SetRootNodeCount(1);
   flat->EndUpdate();
+  session.PumpUntilIdle();  // the clean-up frees what was removed
   EXPECT_LT(ResidentBytes() - before, 4 * kMB);
   delete flat;
 }

@@ -219,6 +219,7 @@ TEST_F(NodeStream, DamagedStreamsRaiseTheirErrorAndLeaveTheTreeAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(LoadError(tree, c.Bytes), c.Code);
+    session.PumpUntilIdle();  // the clean-up frees what was removed
     EXPECT_EQ(tree->Picture(), before);
     EXPECT_EQ(CheckTreeBookkeeping(tree), "");
     EXPECT_EQ(tree->Captions.size(), 4u);  // what was read is gone again, with OnFreeNode
@@ -348,6 +349,7 @@ TEST_F(NodeStream, ANodeGivenItsCaptionIsFreedWithOnFreeNodeWhateverItsStoredFla
   EXPECT_EQ(tree->Captions.size(), 2u);
   EXPECT_FALSE(NodeAt(tree, {0, 1})->Flags.Contains(nfInitialized));
   tree->SetRootNodeCount(0);
+  session.PumpUntilIdle();  // the clean-up frees what was removed
   EXPECT_TRUE(tree->Captions.empty());
 }
 
@@ -363,6 +365,7 @@ TEST_F(NodeStream, AFailingHandlerLeavesTheTreeAndFreesWhatWasRead) {
   };
   const std::string before = tree->Picture();
   EXPECT_THROW(tree->Load(saved), gui::EAbort);
+  session.PumpUntilIdle();  // the clean-up frees what was removed
   EXPECT_EQ(tree->Picture(), before);
   // Three nodes had their base chunk read (initialised): each is freed with OnFreeNode.
   EXPECT_EQ(tree->Freed, 3);

@@ -15,47 +15,19 @@
 #include "tree/TreeColumn.h"
 #include "tree/TreeColumns.h"
 #include "platform/win/user/DialogResponder.h"
-#include "tree/tests/MouseTestKit.h"
+#include "tree/tests/RemovalKit.h"
 
 namespace vt::testing {
 namespace {
 using namespace gui;
-
-enum class TVictim { Node, Parent, All };
 
 struct TRemoval {
   TVictim Victim;
   int Every;  // on calls Every, 2 * Every, ...
 };
 
-void Collect(std::vector<PVirtualNode>& Nodes, PVirtualNode Node) { Nodes.push_back(Node); }
-template <class T>
-void Collect(std::vector<PVirtualNode>&, const T&) {}
-
-// Sets Event to a handler that passes the Index-th node among its arguments (nil if it has
-// none) to Act; a result the event expects is left at its default.
-template <size_t Index = 0, class R, class S, class... A>
-void Answer(TTreeEvent<R(S, A...)>& Event, std::function<void(PVirtualNode)> Act) {
-  Event = [Act](S, A... args) -> R {
-    std::vector<PVirtualNode> nodes;
-    (Collect(nodes, args), ...);
-    Act(Index < nodes.size() ? nodes[Index] : nullptr);
-    if constexpr (!std::is_void_v<R>) return R{};
-  };
-}
-
-// The class library's events of the control name no node: the handler is given nil.
-template <size_t Index = 0, class R, class... A>
-void Answer(gui::TEvent<R(A...)>& Event, std::function<void(PVirtualNode)> Act) {
-  Event = [Act](A...) -> R {
-    Act(nullptr);
-    if constexpr (!std::is_void_v<R>) return R{};
-  };
-}
-
-// What fires an event, as a user or the program does it, and how a handler is set on it.
+// What fires an event, as a user or the program does it.
 using TTrigger = std::function<void(TMouseTree*)>;
-using THook = std::function<void(TMouseTree*, std::function<void(PVirtualNode)>)>;
 
 struct TEventCase {
   const char* Name;
@@ -63,23 +35,14 @@ struct TEventCase {
   TTrigger Trigger;
 };
 
-template <auto Member, size_t Index = 0>
-THook HookOf() {
-  return [](TMouseTree* Tree, std::function<void(PVirtualNode)> Act) { Answer<Index>(Tree->*Member, std::move(Act)); };
-}
-
 class RemovalInEvents : public MouseTest {
 protected:
   // Three top-level nodes of two children each, expanded, with check boxes, two columns and
   // texts; the tree is editable, searches, tracks the mouse and measures its rows.
   TMouseTree* MakeFullTree() {
     TMouseTree* tree = MakeMouseTree(3, {0, 1, 2});
-    TVTHeader* header = tree->Header();
-    for (int i = 0; i < 2; ++i) header->Columns()->AddColumn()->SetWidth(120);
-    header->SetMainColumn(0);
-    header->SetOptions(header->Options() + TVTHeaderOptions{hoVisible});
+    GiveEditableColumns(tree, 120);
     TCustomVirtualTreeOptions* options = tree->TreeOptions();
-    options->SetMiscOptions(options->MiscOptions() + TVTMiscOptions{toEditable, toVariableNodeHeight});
     options->SetPaintOptions(options->PaintOptions() + TVTPaintOptions{toHotTrack});
     tree->SetIncrementalSearch(isAll);
     tree->SetImages(new TImageList(Form()));  // so that images are asked for
@@ -90,15 +53,6 @@ protected:
     GiveCheckBoxes(tree);
     session.PumpUntilIdle();
     return tree;
-  }
-
-  static void Remove(TBaseVirtualTree* Tree, PVirtualNode Node, TVictim Victim) {
-    if (!Node || Node == Tree->RootNode() || TBaseVirtualTree::IsRemoved(Node)) Node = Tree->GetFirstNodeNoInit();
-    // Clearing an empty tree would still repaint it, and paint events would ask again.
-    if (!Node) return;
-    if (Victim == TVictim::All) return Tree->RemoveAllNodes();
-    if (Victim == TVictim::Parent && Node->Parent != Tree->RootNode()) Node = Node->Parent;
-    Tree->RemoveNode(Node);
   }
 
   void Paint(TMouseTree* Tree) {
@@ -402,8 +356,9 @@ TEST_F(RemovalInEvents, HandlersThatRemoveNodesLeaveTheTreeConsistent) {
       SCOPED_TRACE(std::string(c.Name) + " removes " + victims[int(r.Victim)] + " every " + std::to_string(r.Every));
       TMouseTree* tree = MakeFullTree();
       int calls = 0;
+      bool quiet = false;
       c.Hook(tree, [&, tree](PVirtualNode Node) {
-        if (++calls % r.Every == 0) Remove(tree, Node, r.Victim);
+        if (!quiet && ++calls % r.Every == 0) RemoveVictim(tree, Node, r.Victim);
       });
       c.Trigger(tree);
       // Whatever the handler left must still paint, walk and count.
@@ -414,7 +369,7 @@ TEST_F(RemovalInEvents, HandlersThatRemoveNodesLeaveTheTreeConsistent) {
       EXPECT_EQ(CheckWalks(tree), "");
       EXPECT_EQ(MouseLeftOver(tree), "");
       // With the handler quiet, a click on a node focuses it.
-      c.Hook(tree, [](PVirtualNode) {});
+      quiet = true;
       if (PVirtualNode first = tree->GetFirstNodeNoInit()) {
         const TRect label = tree->GetNodeDisplayRect(first, tree->Header()->MainColumn(), true);
         Click(tree, {(label.left + label.right) / 2, (label.top + label.bottom) / 2});
@@ -434,31 +389,40 @@ TEST_F(RemovalInEvents, HandlersThatRemoveNodesLeaveTheTreeConsistent) {
   }
 }
 
-// A child given to a node in its OnFreeNode goes with it, and counts nowhere.
-TEST_F(RemovalInEvents, AChildAddedInOnFreeNodeIsFreedWithIt) {
-  for (bool insideEvent : {false, true}) {
-    SCOPED_TRACE(insideEvent ? "removed inside an event" : "removed by the program");
+// A removed node takes no children: AddChildNode in its OnFreeNode (or in any handler after
+// its removal) is refused, however the node went, and every node is freed once.
+TEST_F(RemovalInEvents, AChildAddedInOnFreeNodeIsRefused) {
+  const struct {
+    const char* Name;
+    std::function<void(TMouseTree*, PVirtualNode)> Remove;
+    int Freed;  // initialised nodes that go
+  } cases[] = {
+      {"by the program", [](TMouseTree* Tree, PVirtualNode Victim) { Tree->RemoveNode(Victim); }, 1},
+      {"inside an event", [this](TMouseTree* Tree, PVirtualNode Victim) {
+         Tree->OnChange = [pending = Victim](TBaseVirtualTree* Sender, PVirtualNode) mutable {
+           if (pending) Sender->RemoveNode(std::exchange(pending, nullptr));
+         };
+         ClickNode(Tree, {2});
+       }, 1},
+      {"with its siblings", [](TMouseTree* Tree, PVirtualNode Victim) { Tree->RemoveChildren(Victim->Parent); }, 2},
+      {"with all nodes", [](TMouseTree* Tree, PVirtualNode) { Tree->RemoveAllNodes(); }, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
     TMouseTree* tree = MakeFullTree();
     PVirtualNode victim = NodeAt(tree, {1, 0});
-    int freed = 0;
-    bool added = false;
+    int freed = 0, refused = 0;
     tree->OnFreeNode = [&](TBaseVirtualTree* Sender, PVirtualNode Node) {
       ++freed;
-      if (Node != victim || std::exchange(added, true)) return;
-      // Initialised, so that its own OnFreeNode shows it is freed.
-      Sender->EnsureNodeInitialized(Sender->AddChildNode(Node));
+      if (Node != victim) return;
+      // Its level is read from intact records: its parent is freed after it.
+      EXPECT_EQ(Sender->GetNodeLevel(Node), 1u);
+      if (!Sender->AddChildNode(Node)) ++refused;
     };
-    if (insideEvent) {
-      tree->OnChange = [&, pending = victim](TBaseVirtualTree* Sender, PVirtualNode) mutable {
-        if (pending) Sender->RemoveNode(std::exchange(pending, nullptr));
-      };
-      ClickNode(tree, {2});
-    } else {
-      tree->RemoveNode(victim);
-    }
-    EXPECT_TRUE(added);
-    EXPECT_EQ(freed, 2);  // the node and the child it was given
-    EXPECT_EQ(tree->RootNode()->TotalCount, 1u + 3 + 5);
+    c.Remove(tree, victim);
+    session.PumpUntilIdle();
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(freed, c.Freed);
     EXPECT_EQ(CheckTreeBookkeeping(tree), "");
     tree->OnFreeNode = {};
     delete tree;
@@ -506,6 +470,101 @@ TEST_F(RemovalInEvents, RemovalsAskedForInsideARemovalRunAfterIt) {
     Paint(tree);
     delete tree;
   }
+}
+
+// A removal waiting for the one that raised the handler acts on the nodes it named: what the
+// handler loaded or gave in their place stays.
+TEST_F(RemovalInEvents, AQueuedRemovalLeavesWhatTheHandlerLoadedInItsPlace) {
+  TMemoryStream saved;
+  {
+    TMouseTree* source = MakeMouseTree(2);
+    source->SaveToStream(saved);
+    delete source;
+  }
+  const struct {
+    const char* Name;
+    std::function<void(TMouseTree*)> Refresh;
+    std::string Left;  // the top-level nodes' child counts
+  } cases[] = {
+      {"a load", [&](TMouseTree* Tree) {
+         saved.SetPosition(0);
+         Tree->LoadFromStream(saved);
+       }, "0 0"},
+      // The last node's children dropped and two new ones given.
+      {"a refresh", [](TMouseTree* Tree) {
+         PVirtualNode last = Tree->GetLastChildNodeNoInit(nullptr);
+         Tree->RemoveChildren(last);
+         Tree->AddChildNode(last);
+         Tree->AddChildNode(last);
+       }, "2 2"},
+  };
+  for (const auto& c : cases) {
+    for (bool inStructureChange : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (inStructureChange ? " in OnStructureChange" : " in OnFocusChanged"));
+      TMouseTree* tree = MakeFullTree();
+      tree->SetFocusedNode(NodeAt(tree, {1, 0}));
+      bool done = false;
+      auto refresh = [&, tree] {
+        if (!std::exchange(done, true)) c.Refresh(tree);
+      };
+      if (inStructureChange)
+        tree->OnStructureChange = [refresh](TBaseVirtualTree*, PVirtualNode, TChangeReason) { refresh(); };
+      else
+        tree->OnFocusChanged = [refresh](TBaseVirtualTree*, PVirtualNode, TColumnIndex) { refresh(); };
+      tree->RemoveNode(NodeAt(tree, {1}));
+      EXPECT_TRUE(done);
+      std::string left;
+      for (PVirtualNode node = tree->GetFirstChildNode(nullptr); node; node = node->NextSibling)
+        left += (left.empty() ? "" : " ") + std::to_string(node->ChildCount);
+      EXPECT_EQ(left, c.Left);
+      EXPECT_EQ(CheckTreeBookkeeping(tree), "");
+      EXPECT_EQ(CheckWalks(tree), "");
+      delete tree;
+    }
+  }
+}
+
+// Moving a node's children moves those it had when the move began: a handler that gives the
+// emptied node a placeholder child cannot keep the move going.
+TEST_F(RemovalInEvents, MovingChildrenMovesOnlyThoseThereAtTheStart) {
+  for (TVTNodeAttachMode mode : {amAddChildLast, amAddChildFirst, amInsertAfter}) {
+    SCOPED_TRACE(int(mode));
+    TMouseTree* tree = MakeFullTree();
+    PVirtualNode source = NodeAt(tree, {0}), target = NodeAt(tree, {2});
+    int moves = 0;
+    tree->OnNodeMoved = [&](TBaseVirtualTree* Sender, PVirtualNode) {
+      // Bounded, so that a failure shows as a count rather than a hang.
+      if (++moves < 100 && source->ChildCount == 0) Sender->AddChildNode(source);
+    };
+    tree->MoveNodeTo(source, target, mode, true);
+    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(source->ChildCount, 1u);  // the placeholder
+    EXPECT_EQ(CheckTreeBookkeeping(tree), "");
+    delete tree;
+  }
+}
+
+// A selected node removed while the tree sorts leaves the selection: the count agrees with the
+// selected nodes a walk finds, and a later copy reads only those.
+TEST_F(RemovalInEvents, ASelectedNodeRemovedWhileSortingLeavesTheSelection) {
+  TMouseTree* tree = MakeFullTree();
+  TCustomVirtualTreeOptions* options = tree->TreeOptions();
+  options->SetSelectionOptions(options->SelectionOptions() + TVTSelectionOptions{toMultiSelect});
+  tree->SelectAllNodes(false);
+  bool removed = false;
+  tree->OnCompareNodes = [&](TBaseVirtualTree* Sender, PVirtualNode A, PVirtualNode, TColumnIndex, int& Result) {
+    if (!std::exchange(removed, true)) Sender->RemoveNode(A);
+    Result = 0;
+  };
+  tree->SortTree(0, sdAscending);
+  EXPECT_TRUE(removed);
+  int selected = 0;
+  for (PVirtualNode node = tree->GetFirstSelectedNode(); node; node = tree->GetNextSelectedNode(node)) ++selected;
+  EXPECT_EQ(tree->SelectedCount(), selected);
+  tree->CopyToClipboard();
+  session.PumpUntilIdle();
+  EXPECT_EQ(CheckTreeBookkeeping(tree), "");
+  delete tree;
 }
 
 }  // namespace vt::testing

@@ -224,6 +224,7 @@ TEST_F(PasteTest, RefusedNodesGoAgainAndTheNextFollowsTheLastKept) {
   WatchCopies(target, events, {u"a", u"c"});
   int freed = target->Freed;
   EXPECT_TRUE(target->PasteFromClipboard());
+  session.PumpUntilIdle();  // the clean-up frees what was removed
   EXPECT_EQ(Outline(target), "x b d y");
   EXPECT_EQ(target->Freed - freed, 2);
   EXPECT_EQ(events, (std::vector<std::string>{"copying a", "copying b", "copied b", "copying c", "copying d",

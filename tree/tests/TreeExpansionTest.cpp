@@ -207,6 +207,7 @@ TEST_F(TreeExpansion, AutoFreeOnCollapseFreesTheChildrenAndKeepsTheButton) {
   auto freed = std::make_shared<std::vector<std::string>>();
   tree->OnFreeNode = [freed](TBaseVirtualTree*, PVirtualNode Node) { freed->push_back(PathOf(Node)); };
   tree->ToggleNodeExpansion(node);
+  session.PumpUntilIdle();  // the clean-up frees what was removed
   EXPECT_EQ(freed->size(), 6u);
   EXPECT_EQ(node->ChildCount, 0u);
   EXPECT_TRUE(node->Flags.Contains(nfHasChildren));

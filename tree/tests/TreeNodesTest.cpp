@@ -120,6 +120,7 @@ TEST_F(TreeNodes, ShrinkingDeletesFromTheEndAndReportsBothReasons) {
   };
   Tree()->EnsureNodeInitialized(nullptr, true);
   Tree()->SetNodeChildCount(nullptr, 2);
+  session.PumpUntilIdle();  // the clean-up frees what was removed
   EXPECT_EQ(freed, (std::vector<std::string>{"3", "2"}));
   EXPECT_EQ(reasons, (std::vector<std::string>{"nil 3", "nil 3", "nil 2"}));  // two deletions, then the count
   EXPECT_EQ(Tree()->RootNodeCount(), 2u);
@@ -153,6 +154,7 @@ TEST_F(TreeNodes, PresetUserDataIsFreedWithoutInitialisationAndTooSmallAnAreaCha
   EXPECT_TRUE(node->Flags.Contains(nfUserDataPreset));
   EXPECT_FALSE(node->Flags.Contains(nfInitialized));
   Tree()->RemoveNode(node);
+  session.PumpUntilIdle();  // the clean-up frees what was removed
   EXPECT_EQ(freed, std::vector<void*>{&payload});
   Tree()->OnFreeNode = {};
 }

@@ -363,6 +363,7 @@ TEST_F(TreeSelection, DeletingTheSelectionRemovesTopLevelSelectedSubtreesOnce) {
   std::vector<std::string> freed;
   FTree->OnFreeNode = [&freed](TBaseVirtualTree*, PVirtualNode Node) { freed.push_back(PathOf(Node)); };
   FTree->DeleteSelectedNodes();
+  session.PumpUntilIdle();  // the clean-up frees what was removed
   FTree->OnFreeNode = {};
   EXPECT_EQ(freed.size(), 7u);  // 1 with its three children, 0.0, 0.2 and 2.1
   EXPECT_EQ(FTree->SelectedCount(), 0);
