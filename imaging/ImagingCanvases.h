@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
-#include "imaging/ImagingUtility.h"
+#include "imaging/core/ImagingUtility.h"
 
 namespace imaging {
 

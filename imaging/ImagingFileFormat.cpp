@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
-#include "imaging/ImagingFormats.h"
-#include "imaging/ImagingMessages.h"
+#include "imaging/core/ImagingFormats.h"
+#include "imaging/core/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/ImagingUtility.h"
+#include "imaging/core/ImagingUtility.h"
 #include "platform/gui/rtl/FileNames.h"
 #include "platform/gui/rtl/StrUtils.h"
 

@@ -4,7 +4,7 @@
 // formats as JP2 files or raw code streams, lossy at a rate derived from a quality, or lossless.
 #include <cstdint>
 
-#include "imaging/ImagingAllocationBudget.h"
+#include "imaging/budget/ImagingAllocationBudget.h"
 #include "imaging/ImagingFileFormat.h"
 
 namespace imaging {

@@ -8,7 +8,7 @@
 
 #include "imaging/ImagingComponents.h"
 #include "imaging/ImagingFileFormat.h"
-#include "imaging/ImagingNetworkGraphicsChunks.h"
+#include "imaging/png/ImagingNetworkGraphicsChunks.h"
 
 namespace imaging {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "imaging/ImagingFormats.h"
+#include "imaging/core/ImagingFormats.h"
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/kernel/ThreadSafety.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <thread>
 
-#include "imaging/ImagingAllocationBudget.h"
+#include "imaging/budget/ImagingAllocationBudget.h"
 
 using namespace imaging;
 

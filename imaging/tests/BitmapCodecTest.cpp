@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "imaging/ImagingBitmap.h"
+#include "imaging/raw/ImagingBitmap.h"
 #include "imaging/ImagingFileFormat.h"
-#include "imaging/ImagingFormats.h"
+#include "imaging/core/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/BitmapTestSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"

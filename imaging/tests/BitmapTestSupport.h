@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
-#include "imaging/ImagingBitmap.h"
+#include "imaging/raw/ImagingBitmap.h"
 #include "imaging/ImagingFileFormat.h"
-#include "imaging/ImagingFormats.h"
+#include "imaging/core/ImagingFormats.h"
 #include "imaging/tests/ImagingTestSupport.h"
 
 namespace imaging::testing {

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "imaging/ImagingAllocationBudget.h"
+#include "imaging/budget/ImagingAllocationBudget.h"
 #include "imaging/ImagingFileFormat.h"
-#include "imaging/ImagingSampledLoad.h"
+#include "imaging/sampled/ImagingSampledLoad.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "platform/gui/graphics/StretchSampling.h"
 

@@ -15,7 +15,7 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
-#include "imaging/ImagingFormats.h"
+#include "imaging/core/ImagingFormats.h"
 #include "imaging/tests/ImagingTestSupport.h"
 
 namespace imaging::testing {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
-#include "imaging/ImagingFormats.h"
-#include "imaging/ImagingMedianCut.h"
+#include "imaging/core/ImagingFormats.h"
+#include "imaging/core/ImagingMedianCut.h"
 #include "imaging/tests/ImagingTestSupport.h"
 
 using namespace imaging;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "imaging/ImagingFileFormat.h"
-#include "imaging/ImagingGif.h"
-#include "imaging/ImagingMessages.h"
+#include "imaging/gif/ImagingGif.h"
+#include "imaging/core/ImagingMessages.h"
 #include "imaging/tests/CodecTestSupport.h"
 #include "imaging/tests/ImagingPngTestSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"

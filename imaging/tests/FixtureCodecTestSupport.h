@@ -12,7 +12,7 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
-#include "imaging/ImagingFormats.h"
+#include "imaging/core/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/BitmapTestSupport.h"
 #include "imaging/tests/CodecFixtureSupport.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/Imaging.h"
-#include "imaging/ImagingFormats.h"
+#include "imaging/core/ImagingFormats.h"
 
 using namespace imaging;
 using F = TDataFormat;

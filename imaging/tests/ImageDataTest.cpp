@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
-#include "imaging/ImagingFormats.h"
+#include "imaging/core/ImagingFormats.h"
 #include "imaging/tests/ImagingTestSupport.h"
 
 using namespace imaging;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/ImagingApng.h"
+#include "imaging/png/ImagingApng.h"
 #include "imaging/ImagingNetworkGraphics.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/CodecTestSupport.h"

@@ -1,4 +1,4 @@
-#include "imaging/ImagingBlockFormats.h"
+#include "imaging/raw/ImagingBlockFormats.h"
 
 #include <gtest/gtest.h>
 

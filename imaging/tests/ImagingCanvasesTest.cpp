@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
-#include "imaging/ImagingFormats.h"
+#include "imaging/core/ImagingFormats.h"
 #include "imaging/ImagingResampling.h"
 #include "imaging/tests/ImagingTestImages.h"
 

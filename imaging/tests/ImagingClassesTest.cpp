@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "imaging/ImagingClasses.h"
+#include "imaging/core/ImagingClasses.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "platform/gui/rtl/StringList.h"

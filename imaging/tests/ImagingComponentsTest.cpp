@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "imaging/ImagingBitmap.h"
-#include "imaging/ImagingClasses.h"
+#include "imaging/raw/ImagingBitmap.h"
+#include "imaging/core/ImagingClasses.h"
 #include "imaging/ImagingComponents.h"
-#include "imaging/ImagingMessages.h"
+#include "imaging/core/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/BitmapTestSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "imaging/ImagingBytes.h"
-#include "imaging/ImagingDds.h"
-#include "imaging/ImagingTargaDdsGraphics.h"
+#include "imaging/core/ImagingBytes.h"
+#include "imaging/raw/ImagingDds.h"
+#include "imaging/raw/ImagingTargaDdsGraphics.h"
 #include "imaging/tests/FixtureCodecTestSupport.h"
 #include "platform/gui/graphics/Picture.h"
 

@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
-#include "imaging/ImagingBitmap.h"
+#include "imaging/raw/ImagingBitmap.h"
 #include "imaging/ImagingFileFormat.h"
-#include "imaging/ImagingMessages.h"
+#include "imaging/core/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "platform/gui/tests/ExpectRaises.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/ImagingGif.h"
+#include "imaging/gif/ImagingGif.h"
 #include "imaging/ImagingGifLzw.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/CodecTestSupport.h"

@@ -20,14 +20,14 @@
 #include <utility>
 #include <vector>
 
-#include "imaging/ImagingAllocationBudget.h"
+#include "imaging/budget/ImagingAllocationBudget.h"
 #include "imaging/ImagingFileFormat.h"
-#include "imaging/ImagingFormats.h"
+#include "imaging/core/ImagingFormats.h"
 #include "imaging/ImagingJpeg2000.h"
-#include "imaging/ImagingJpeg2000Records.h"
+#include "imaging/jpeg2000/ImagingJpeg2000Records.h"
 #include "imaging/ImagingIO.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/ImagingSampledLoad.h"
+#include "imaging/sampled/ImagingSampledLoad.h"
 #include "imaging/tests/BoundedLoad.h"
 #include "imaging/tests/CodecFixtureSupport.h"
 #include "imaging/tests/ImagingTestImages.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/ImagingJpeg.h"
+#include "imaging/jpeg/ImagingJpeg.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/CodecTestSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"

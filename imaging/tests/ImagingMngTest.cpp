@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "imaging/ImagingFormats.h"
+#include "imaging/core/ImagingFormats.h"
 #include "imaging/ImagingIO.h"
-#include "imaging/ImagingMng.h"
-#include "imaging/ImagingNetworkGraphicsChunks.h"
+#include "imaging/png/ImagingMng.h"
+#include "imaging/png/ImagingNetworkGraphicsChunks.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/ImagingSampledLoad.h"
+#include "imaging/sampled/ImagingSampledLoad.h"
 #include "imaging/tests/CodecTestSupport.h"
 #include "imaging/tests/ImagingPngTestSupport.h"
 #include "platform/gui/graphics/StretchSampling.h"

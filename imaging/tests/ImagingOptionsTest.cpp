@@ -5,8 +5,8 @@
 #include <memory>
 #include <thread>
 
-#include "imaging/ImagingBitmap.h"
-#include "imaging/ImagingDds.h"
+#include "imaging/raw/ImagingBitmap.h"
+#include "imaging/raw/ImagingDds.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/ImagingTestSupport.h"

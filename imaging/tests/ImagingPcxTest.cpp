@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/ImagingBytes.h"
-#include "imaging/ImagingPcx.h"
+#include "imaging/core/ImagingBytes.h"
+#include "imaging/raw/ImagingPcx.h"
 #include "imaging/tests/FixtureCodecTestSupport.h"
 
 using namespace imaging;

@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "imaging/ImagingAllocationBudget.h"
+#include "imaging/budget/ImagingAllocationBudget.h"
 #include "imaging/ImagingComponents.h"
-#include "imaging/ImagingFormats.h"
+#include "imaging/core/ImagingFormats.h"
 #include "imaging/ImagingNetworkGraphics.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/BoundedLoad.h"

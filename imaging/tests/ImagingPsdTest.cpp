@@ -11,9 +11,9 @@
 
 #include "imaging/ImagingComponents.h"
 #include "imaging/ImagingFileFormat.h"
-#include "imaging/ImagingFormats.h"
+#include "imaging/core/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/ImagingPsd.h"
+#include "imaging/raw/ImagingPsd.h"
 #include "imaging/tests/CodecFixtureSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "platform/win/tests/TempDir.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "imaging/ImagingBytes.h"
-#include "imaging/ImagingTarga.h"
-#include "imaging/ImagingTargaDdsGraphics.h"
+#include "imaging/core/ImagingBytes.h"
+#include "imaging/raw/ImagingTarga.h"
+#include "imaging/raw/ImagingTargaDdsGraphics.h"
 #include "imaging/tests/FixtureCodecTestSupport.h"
 #include "platform/gui/graphics/Picture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
-#include "imaging/ImagingScopedImage.h"
+#include "imaging/core/ImagingScopedImage.h"
 
 namespace imaging::testing {
 

@@ -15,7 +15,7 @@
 #include "imaging/Imaging.h"
 #include "imaging/ImagingModule.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/ImagingScopedImage.h"
+#include "imaging/core/ImagingScopedImage.h"
 #include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/BuildPaths.h"
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "imaging/ImagingAllocationBudget.h"
+#include "imaging/budget/ImagingAllocationBudget.h"
 #include "imaging/ImagingFileFormat.h"
-#include "imaging/ImagingFormats.h"
+#include "imaging/core/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/ImagingSampledLoad.h"
-#include "imaging/ImagingTiff.h"
-#include "imaging/ImagingTiffStrips.h"
+#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/tiff/ImagingTiff.h"
+#include "imaging/tiff/ImagingTiffStrips.h"
 #include "imaging/tests/BoundedLoad.h"
 #include "imaging/tests/CodecFixtureSupport.h"
 #include "imaging/tests/CodecTestSupport.h"

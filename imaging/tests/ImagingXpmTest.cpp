@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/ImagingXpm.h"
+#include "imaging/raw/ImagingXpm.h"
 #include "imaging/tests/FixtureCodecTestSupport.h"
 
 using namespace imaging;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
-#include "imaging/ImagingFormats.h"
+#include "imaging/core/ImagingFormats.h"
 
 using namespace imaging;
 using F = TDataFormat;

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "imaging/ImagingColors.h"
-#include "imaging/ImagingUtility.h"
+#include "imaging/core/ImagingColors.h"
+#include "imaging/core/ImagingUtility.h"
 
 using namespace imaging;
 

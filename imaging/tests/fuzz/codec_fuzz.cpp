@@ -11,9 +11,9 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
-#include "imaging/ImagingImageSink.h"
+#include "imaging/core/ImagingImageSink.h"
 #include "imaging/ImagingModule.h"
-#include "imaging/ImagingSampledLoad.h"
+#include "imaging/sampled/ImagingSampledLoad.h"
 #include "platform/gui/graphics/StretchSampling.h"
 #include "platform/gui/tests/fuzz/FuzzInput.h"
 

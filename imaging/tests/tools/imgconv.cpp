@@ -15,8 +15,8 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
-#include "imaging/ImagingFormats.h"
-#include "imaging/ImagingImageSink.h"
+#include "imaging/core/ImagingFormats.h"
+#include "imaging/core/ImagingImageSink.h"
 #include "imaging/ImagingModule.h"
 #include "imaging/ImagingOptions.h"
 #include "platform/display/ProbeInput.h"
