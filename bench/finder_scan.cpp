@@ -7,8 +7,8 @@
 //   search reads only the rows it compares), at most 1.3 for icons;
 // - one folder holding files of every format ("ratio" goal: at most 1.0).
 // Beside the ratio of each uncompressed format, "floor": reading only the rows the search
-// picks, on the search's own road (its file stream, the stream table's positioned read) and
-// nothing else, against decoding alone; what the search costs above it is its own work.
+// picks, on the search's own road (its file stream, the stream table, the sampled rows' span
+// reader) and nothing else, against decoding alone; what the search costs above it is its own work.
 // The search adds reading, drawing into the candidate bitmap, scaling to 200 x 200 and
 // comparing to each decode. Times are this thread's processor time, so that other work on
 // the machine weighs little.
@@ -31,6 +31,8 @@
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingIO.h"
+#include "imaging/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledRows.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/Icon.h"
@@ -161,39 +163,36 @@ bool ReadsPickedRows(std::string_view ext) {
   return false;
 }
 
-// The rows the search picks of an 800 x 600 picture, each read alone on the search's own road:
-// the buffered file stream it opens, read in place through the stream table. These formats keep
-// their rows last in the file, so a row's place is counted from the end; a row's length is
-// the file's over its rows (the header's share of it changes no read's cost).
-void ReadPickedRowsAlone(const std::string& path) {
-  static const std::vector<int> rows = [] {
-    gui::TStretchSampling sampling(app::CompareSize, app::CompareSize, app::MaxComparePixels);
-    sampling.SetSource(800, 600);
-    return sampling.Rows();
-  }();
-  static std::vector<uint8_t> row;
+// The rows the search picks of an 800 x 600 picture, read on the search's own road: the
+// buffered file stream it opens, the stream table, and the sampled rows' reader, which reads
+// picked rows close together in one positioned read; nothing is converted or kept. These
+// formats keep their rows last in the file, so a row's place is counted from the end; a row's
+// length is the file's over its rows (the header's share of it changes no read's cost). A BMP
+// is stored bottom up, the others top down, as the search finds them.
+void ReadPickedRows(const std::string& path) {
+  static gui::TStretchSampling sampling(app::CompareSize, app::CompareSize, app::MaxComparePixels);
+  const imaging::TSampledLoad load(sampling);
+  imaging::TImageData image;
+  imaging::TSampledRows rows(800, 600, imaging::TDataFormat::R8G8B8, image);
   gui::TBufferedFileStream stream(path);
   imaging::SelectStreamIO();
   imaging::TImagingIOTable io;
   imaging::GetCurrentIO(io);
   const imaging::TImagingHandle handle = io.OpenSource(&stream);
   const int64_t size = stream.Size(), stride = size / 600;
-  row.resize(size_t(stride));
-  int last = -1;
-  for (const int y : rows) {
-    if (y == last) continue;
-    last = y;
-    if (imaging::ReadBytesAt(io, handle, row.data(), stride, size - (600 - y) * stride) != stride) std::abort();
-  }
+  const bool bottomUp = gui::LowerCase(gui::ExtractFileExt(path)) == ".bmp";
+  rows.ReadPicked(io, handle, size - 600 * stride, stride, stride, bottomUp, "truncated",
+                  [](int32_t, const uint8_t* stored) { benchmark::DoNotOptimize(stored); });
   io.ReleaseHandle(handle);
+  imaging::ReleaseImageData(image);
 }
 
-// "floor": reading the picked rows alone over decoding alone, taken in turns.
+// "floor": reading the picked rows over decoding alone, taken in turns.
 double FloorOverAlone(const bench::Folder& folder, int turns) {
   double reading = 0, alone = 0;
   for (int turn = 0; turn < turns; ++turn) {
     const double start = bench::ThreadSeconds();
-    for (const std::string& file : folder.Files) ReadPickedRowsAlone(file);
+    for (const std::string& file : folder.Files) ReadPickedRows(file);
     const double middle = bench::ThreadSeconds();
     for (const std::string& file : folder.Files) DecodeAlone(file);
     reading += middle - start;

@@ -504,5 +504,49 @@ TEST_F(MessageTest, AForwardingThunkReturnsToThePoolWithItsWindow) {
   CurrentHandler() = nullptr;
 }
 
+// A procedure set over a forwarding thunk that keeps WM_NCDESTROY to itself.
+WNDPROC beneath = nullptr;
+LRESULT KeepsNcDestroy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCDESTROY) return 0;
+  return CallWindowProcW(beneath, hwnd, message, wParam, lParam);
+}
+
+// The forwarding thunk goes back when its window goes, whether or not the window's
+// WM_NCDESTROY passes through it, and not before: a WM_NCDESTROY sent by hand to a live
+// window leaves it forwarding.
+TEST_F(MessageTest, AForwardingThunkGoesBackWithItsWindowWhateverTheChainDoes) {
+  const size_t whole = FreeThunks();
+  int data = 1;
+  const struct {
+    const char* Name;
+    void (*Chain)(HWND x, WNDPROC thunk);
+  } cases[] = {
+      {"a procedure over it keeps WM_NCDESTROY",
+       [](HWND x, WNDPROC thunk) {
+         beneath = thunk;
+         SetWindowLongPtrW(x, GWLP_WNDPROC, LONG_PTR(&KeepsNcDestroy));
+       }},
+      {"taken out of the chain", [](HWND x, WNDPROC) { SetWindowLongPtrW(x, GWLP_WNDPROC, LONG_PTR(&RecordingProc)); }},
+      {"WM_NCDESTROY sent by hand", [](HWND x, WNDPROC) { SendMessageW(x, WM_NCDESTROY, 0, 0); }},
+  };
+  CurrentHandler() = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_USER) return 5;
+    return std::nullopt;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const HWND x = MakeWindow(WS_POPUP, {0, 0, 10, 10});
+    const WNDPROC thunk = CreateWndProcThunk(ThunkTarget, &data);
+    SetWindowLongPtrW(x, GWLP_WNDPROC, LONG_PTR(thunk));
+    ForwardWndProcThunk(thunk, x, RecordingProc);
+    c.Chain(x, thunk);
+    EXPECT_EQ(FreeThunks(), whole - 1) << "taken while the window lives";
+    EXPECT_EQ(SendMessageW(x, WM_USER, 0, 0), 5);
+    DestroyWindow(x);
+    EXPECT_EQ(FreeThunks(), whole);
+  }
+  CurrentHandler() = nullptr;
+}
+
 }  // namespace
 }  // namespace win::test

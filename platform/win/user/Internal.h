@@ -26,6 +26,8 @@ void FreeWindowSilently(HWND hwnd, FreedWindows& freed);
 void ForgetFreed(FreedWindows& freed);
 void ForgetTopLevels(const std::vector<HWND>& freedTopLevels);  // lock not held
 void ReleaseWindowResources(Window& w);                          // lock held
+// Gives back the thunks left forwarding to the window (ForwardWndProcThunk) as it is freed.
+void ReleaseForwardingThunks(HWND hwnd);  // lock held
 void DestroyThreadWindows(ThreadQueue& queue);                   // lock not held
 // Runs the release functions of the calling thread's posted messages whose windows are gone.
 void DropPostedForGoneWindows();  // lock not held

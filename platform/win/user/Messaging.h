@@ -138,7 +138,8 @@ WNDPROC CreateWndProcThunk(WndProcThunkFn fn, void* data);
 void FreeWndProcThunk(WNDPROC thunk);
 // The thunk's owner goes while `hwnd` may still call it (a procedure set over it keeps it in
 // the window's chain): from now on it forwards every message to `next` (DefWindowProc when
-// nil) and is freed after the window's WM_NCDESTROY; at once when the window is gone.
+// nil) and is freed with the window, whatever the chain does with its WM_NCDESTROY; at once
+// when the window is gone.
 void ForwardWndProcThunk(WNDPROC thunk, HWND hwnd, WNDPROC next);
 
 }  // namespace win

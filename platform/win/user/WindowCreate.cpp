@@ -309,6 +309,7 @@ void FreeWindowSilently(HWND hwnd, FreedWindows& freed) {
   if (w->cls) --w->cls->windows;
   if (w->systemMenu) DestroyMenuLocked(std::exchange(w->systemMenu, nullptr));
   ReleaseWindowResources(*w);
+  ReleaseForwardingThunks(hwnd);
   w->dead = true;
   if (w->calls == 0) freed.records.push_back(user.windows.Remove(HandleValue(hwnd)));
 }

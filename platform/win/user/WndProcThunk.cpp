@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win/kernel/SystemLock.h"
+#include "platform/win/user/Internal.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 
@@ -16,14 +17,18 @@ namespace {
 constexpr size_t kThunks = 4096;
 
 // A slot in use either calls fn(data, ...) or, once its owner went while a window still
-// called it, forwards to `next` until that window's WM_NCDESTROY.
+// called it, forwards to `next` until `window` is freed. The freeing, not a WM_NCDESTROY
+// passing through the thunk, gives it back: a procedure over it may keep that message, take
+// the thunk out of the chain, or send it to a window that lives on.
 struct Slot {
   WndProcThunkFn fn = nullptr;
   void* data = nullptr;
   bool forwarding = false;
   WNDPROC next = nullptr;
+  HWND window = nullptr;
 };
 std::array<Slot, kThunks> slots;
+size_t forwardingSlots = 0;  // so that freeing a window costs no look through the pool
 
 std::vector<size_t>& FreeSlots() {
   static std::vector<size_t> free = [] {
@@ -35,25 +40,17 @@ std::vector<size_t>& FreeSlots() {
 }
 
 void Release(size_t index) {
+  forwardingSlots -= slots[index].forwarding;
   slots[index] = {};
   FreeSlots().push_back(index);
 }
 
-// The slot is read once, before the call: what is called may free or reuse it.
-LRESULT Forward(size_t index, const Slot& slot, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const LRESULT result = slot.next ? CallWindowProcA(slot.next, hwnd, message, wParam, lParam)
-                                   : DefWindowProcA(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    auto lock = detail::LockSystem();
-    if (slots[index].forwarding) Release(index);
-  }
-  return result;
-}
-
 template <size_t I>
 LRESULT Trampoline(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const Slot slot = slots[I];
-  if (slot.forwarding) return Forward(I, slot, hwnd, message, wParam, lParam);
+  const Slot slot = slots[I];  // read once: what is called may free or reuse it
+  if (slot.forwarding)
+    return slot.next ? CallWindowProcA(slot.next, hwnd, message, wParam, lParam)
+                     : DefWindowProcA(hwnd, message, wParam, lParam);
   return slot.fn ? slot.fn(slot.data, hwnd, message, wParam, lParam) : 0;
 }
 
@@ -94,7 +91,17 @@ void ForwardWndProcThunk(WNDPROC thunk, HWND hwnd, WNDPROC next) {
   const size_t index = SlotOf(thunk);
   if (index == kThunks) return;
   if (!windowLives) return Release(index);
-  slots[index] = {nullptr, nullptr, true, next};
+  slots[index] = {nullptr, nullptr, true, next, hwnd};
+  ++forwardingSlots;
 }
+
+namespace detail {
+
+void ReleaseForwardingThunks(HWND hwnd) {
+  for (size_t i = 0; forwardingSlots > 0 && i < kThunks; ++i)
+    if (slots[i].forwarding && slots[i].window == hwnd) Release(i);
+}
+
+}  // namespace detail
 
 }  // namespace win

@@ -107,7 +107,9 @@ TEST_F(AdapterLifetime, AProcedureLeftUnderTheProgramsOwnGoesBackToThePoolWithIt
       const HWND subclassed = c.Header ? FindWindowExA(wnd, nullptr, "SysHeader32", nullptr) : wnd;
       ASSERT_NE(subclassed, nullptr);
       below = WNDPROC(SetWindowLongPtrA(subclassed, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProgramsOwn)));
-      if (c.Header) ASSERT_EQ(below, static_cast<TacListViewWnd*>(adapter)->HeaderProcInstance) << "hooked";
+      if (c.Header) {
+        ASSERT_EQ(below, static_cast<TacListViewWnd*>(adapter)->HeaderProcInstance) << "hooked";
+      }
       delete adapter;
       // The chain still leads to the window's own procedure.
       ASSERT_EQ(SendMessageA(subclassed, WM_GETTEXTLENGTH, 0, 0), c.Header ? 0 : 4) << i;
