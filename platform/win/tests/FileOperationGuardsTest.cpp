@@ -4,6 +4,7 @@
 // a copied folder is the copy's failure, never a reason to copy again. Each case compares the
 // whole scratch tree before and after: only the entries named may change.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -254,6 +255,40 @@ TEST_F(FileOperationGuards, ANameTakenInsideACopiedFolderIsTheCopysFailure) {
     EXPECT_EQ(testing::Snapshot(tree.Path()), before);
     EXPECT_EQ(testing::Snapshot(to), beforeThere);
   }
+}
+
+// A deep folder is walked with a bounded number of descriptors, whatever its depth: a tree
+// deeper than the descriptors the process may hold is copied, moved and deleted whole.
+TEST_F(FileOperationGuards, ADeepFolderIsWalkedWithBoundedDescriptors) {
+  constexpr int kDepth = 300;
+  std::string deep = "home/work/d";
+  for (int i = 0; i < kDepth; ++i) deep += "/d";
+  tree.Folder(deep);
+  tree.File(deep + "/leaf.txt", "leaf");
+  tree.File("home/work/d/top.txt", "top");
+  const std::string d = work + "/d", other = OtherFileSystem();
+  const Snap source = testing::Snapshot(d);
+  struct rlimit was;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
+  struct rlimit low = was;
+  low.rlim_cur = 128;  // far fewer than the tree's levels
+  const auto limited = [&](UINT func, const std::string& from, const std::string& to) {
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const int result = Run(func, from, to);
+    setrlimit(RLIMIT_NOFILE, &was);
+    return result;
+  };
+  const std::string dest = tree.Folder("dest");
+  EXPECT_EQ(limited(FO_COPY, d, dest), 0);
+  EXPECT_EQ(testing::Snapshot(dest + "/d"), source);
+  if (!other.empty()) {
+    EXPECT_EQ(limited(FO_MOVE, dest + "/d", other), 0);
+    EXPECT_FALSE(fs::exists(dest + "/d"));
+    EXPECT_EQ(testing::Snapshot(other + "/d"), source);
+  }
+  EXPECT_EQ(limited(FO_DELETE, d, ""), 0);
+  EXPECT_FALSE(fs::exists(d));
+  EXPECT_EQ(said, std::vector<std::string>{});
 }
 
 }  // namespace
