@@ -231,12 +231,15 @@ int RemoveAt(const WalkFolder& parent, const std::string& name, const std::strin
 }
 
 // Deletes the entry `name` in `parent` for good, once all of it is seen to be deletable.
-int RemoveWhole(const WalkFolder& parent, const std::string& name, const std::string& path) {
+// Memory running out is its failure, so a failed copy's remains are still cleared above it.
+int RemoveWhole(const WalkFolder& parent, const std::string& name, const std::string& path) try {
   const int at = parent.Fd();
   struct stat st;
   if (at < 0 || fstat(at, &st) != 0) return errno;
   const int error = RemoveAt(parent, name, path, st.st_dev, false);
   return error ? error : RemoveAt(parent, name, path, st.st_dev, true);
+} catch (const std::bad_alloc&) {
+  return ENOMEM;
 }
 
 int CopyFileBytes(int fromParent, const std::string& fromName, const struct stat& looked, int toParent,
@@ -404,7 +407,7 @@ void ReportChange(Change change, bool folder, const std::string& path, const std
 }
 
 int TransferEntry(Transfer how, const std::string& sourcePath, const std::string& folderPath, std::string& made,
-                  const std::string& name) {
+                  const std::string& name) try {
   made = sourcePath;
   Place source;
   if (const int error = PlaceOf(sourcePath, source)) return error;
@@ -440,12 +443,16 @@ int TransferEntry(Transfer how, const std::string& sourcePath, const std::string
     return 0;
   }
   return EEXIST;
+} catch (const std::bad_alloc&) {
+  return ENOMEM;
 }
 
-int DeleteEntry(const std::string& path) {
+int DeleteEntry(const std::string& path) try {
   Place place;
   if (const int error = PlaceOf(path, place)) return error;
   return DeletePlace(place);
+} catch (const std::bad_alloc&) {
+  return ENOMEM;
 }
 
 int EntryPath(const std::string& path, std::string& resolved) {
