@@ -291,5 +291,36 @@ TEST_F(FileOperationGuards, ADeepFolderIsWalkedWithBoundedDescriptors) {
   EXPECT_EQ(said, std::vector<std::string>{});
 }
 
+// With descriptors all but used up, a copy, move or delete of a folder fails with the reason
+// and changes nothing: no half-made copy is left, no source half-emptied.
+TEST_F(FileOperationGuards, DescriptorsRunningOutChangeNothing) {
+  std::string deep = "home/work/d";
+  for (int i = 0; i < 40; ++i) deep += "/d";
+  tree.Folder(deep);
+  tree.File(deep + "/leaf.txt", "leaf");
+  tree.File("home/work/d/top.txt", "top");
+  const std::string d = work + "/d", dest = tree.Folder("dest"), other = OtherFileSystem();
+  int open = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) open += entry.is_symlink() ? 1 : 0;
+  struct rlimit was;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
+  struct rlimit low = was;
+  low.rlim_cur = rlim_t(open + 6);  // a few levels' worth
+  for (const auto& [func, to] : {std::pair{UINT(FO_COPY), dest}, std::pair{UINT(FO_MOVE), other},
+                                 std::pair{UINT(FO_DELETE), std::string()}}) {
+    if (func == FO_MOVE && other.empty()) continue;
+    SCOPED_TRACE(func);
+    const Snap before = testing::Snapshot(tree.Path()), beforeThere = testing::Snapshot(other.empty() ? dest : other);
+    said.clear();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const int result = Run(func, d, to);
+    setrlimit(RLIMIT_NOFILE, &was);
+    EXPECT_EQ(result, int(ERROR_TOO_MANY_OPEN_FILES));
+    EXPECT_EQ(said.size(), 1u);
+    EXPECT_EQ(testing::Snapshot(tree.Path()), before);
+    EXPECT_EQ(testing::Snapshot(other.empty() ? dest : other), beforeThere);
+  }
+}
+
 }  // namespace
 }  // namespace win
