@@ -74,6 +74,63 @@ private:
   int fd_;
 };
 
+// A folder open during a walk. Only the nearest kHeldLevels folders of a walk hold their
+// descriptors, so a tree of any depth is walked with a bounded number: a folder let go is
+// opened again from the one above when the walk is back in it, and checked to be the same.
+class WalkFolder {
+public:
+  // The walk's first folder (negative: it could not be opened), held for the walk.
+  explicit WalkFolder(int fd) : fd_(fd) {}
+  // The folder `name` in `above`, open as `fd` and looked at as `st`.
+  WalkFolder(const WalkFolder& above, std::string name, int fd, const struct stat& st)
+      : above_(&above), name_(std::move(name)), fd_(fd), looked_(st) {
+    LetGoFarthest();
+  }
+  WalkFolder(const WalkFolder&) = delete;
+  WalkFolder& operator=(const WalkFolder&) = delete;
+  ~WalkFolder() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  // The descriptor, opened again when it was let go; negative (errno set) when it cannot be
+  // or the folder there is another one now. Taken again after any deeper walk: a descriptor
+  // let go meanwhile may have been reused.
+  int Fd() const {
+    if (fd_ >= 0 || !above_) return fd_;
+    const int parent = above_->Fd();
+    if (parent < 0) return -1;
+    const int fd = openat(parent, name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !SameObject(st, looked_)) {
+      close(fd);
+      errno = ENOENT;
+      return -1;
+    }
+    fd_ = fd;
+    LetGoFarthest();
+    return fd_;
+  }
+
+private:
+  static constexpr int kHeldLevels = 16;
+
+  // Lets go the folder kHeldLevels above this one (never the walk's first).
+  void LetGoFarthest() const {
+    const WalkFolder* far = this;
+    for (int i = 0; i < kHeldLevels && far; ++i) far = far->above_;
+    if (far && far->above_ && far->fd_ >= 0) {
+      close(far->fd_);
+      far->fd_ = -1;
+    }
+  }
+
+  const WalkFolder* above_ = nullptr;
+  std::string name_;
+  mutable int fd_;
+  struct stat looked_ {};
+};
+
 // An entry named by its folder, opened, and its name there. The folder is the entry's path
 // with links resolved, so what the guards checked is what is acted on; the entry itself is
 // never followed (".../lnk/" names the link lnk).
@@ -101,8 +158,8 @@ int PlaceOf(const std::string& path, Place& place) {
 }
 
 // The folder holding the entry, open (negative, errno set, when it cannot be).
-Descriptor FolderOf(const Place& place) {
-  return Descriptor(open(FolderOfPath(place.Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+int OpenFolderOf(const Place& place) {
+  return open(FolderOfPath(place.Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 // The errno a test set for changing the entry at `path` (0: none).
@@ -121,15 +178,18 @@ bool IsMountPoint(int parent, const char* name, const std::string& path, const s
 
 // The names in the folder `name` in `parent`, opened without following a link and checked to
 // be the folder looked at as `st`; the open folder goes to `folder`.
-int NamesIn(int parent, const std::string& name, const std::string& path, const struct stat& st,
-            std::unique_ptr<Descriptor>& folder, std::vector<std::string>& names) {
-  const detail::Listing dir = detail::OpenListingAt(parent, name.c_str(), path.c_str());
+int NamesIn(const WalkFolder& parent, const std::string& name, const std::string& path, const struct stat& st,
+            std::unique_ptr<WalkFolder>& folder, std::vector<std::string>& names) {
+  const int at = parent.Fd();
+  if (at < 0) return errno;
+  const detail::Listing dir = detail::OpenListingAt(at, name.c_str(), path.c_str());
   if (!dir) return errno;
   struct stat opened;
   if (fstat(dirfd(dir.get()), &opened) != 0) return errno;
   if (!SameObject(opened, st)) return ENOENT;  // what was looked at is gone from there
-  folder = std::make_unique<Descriptor>(fcntl(dirfd(dir.get()), F_DUPFD_CLOEXEC, 0));
-  if (folder->get() < 0) return errno;
+  const int fd = fcntl(dirfd(dir.get()), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  folder = std::make_unique<WalkFolder>(parent, name, fd, st);
   // A listing that fails part way says why; taken for its end, it would leave the folder half
   // emptied and say only that it is not empty.
   try {
@@ -146,32 +206,40 @@ int NamesIn(int parent, const std::string& name, const std::string& path, const 
 // Removes the entry `name` in the open folder `parent` (a folder with everything in it), or
 // with `act` false only checks that it may: a folder another file system is mounted on, at
 // any depth, refuses the whole entry (EBUSY), and nothing is entered through a link.
-int RemoveAt(int parent, const std::string& name, const std::string& path, dev_t device, bool act) {
+int RemoveAt(const WalkFolder& parent, const std::string& name, const std::string& path, dev_t device, bool act) {
+  const int at = parent.Fd();
+  if (at < 0) return errno;
   struct stat st;
-  if (fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   if (!S_ISDIR(st.st_mode)) {
     if (!act) return 0;
     if (const int fault = ChangeFault(path)) return fault;
-    return unlinkat(parent, name.c_str(), 0) == 0 ? 0 : errno;
+    return unlinkat(at, name.c_str(), 0) == 0 ? 0 : errno;
   }
-  if (IsMountPoint(parent, name.c_str(), path, st, device)) return EBUSY;
+  if (IsMountPoint(at, name.c_str(), path, st, device)) return EBUSY;
   if (act)
     if (const int fault = ChangeFault(path)) return fault;
-  std::unique_ptr<Descriptor> folder;
+  std::unique_ptr<WalkFolder> folder;
   std::vector<std::string> names;
   if (const int error = NamesIn(parent, name, path, st, folder, names)) return error;
   for (const std::string& entry : names)
-    if (const int error = RemoveAt(folder->get(), entry, JoinPath(path, entry), device, act)) return error;
+    if (const int error = RemoveAt(*folder, entry, JoinPath(path, entry), device, act)) return error;
   if (!act) return 0;
-  return unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+  const int again = parent.Fd();
+  if (again < 0) return errno;
+  return unlinkat(again, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
 }
 
 // Deletes the entry `name` in `parent` for good, once all of it is seen to be deletable.
-int RemoveWhole(int parent, const std::string& name, const std::string& path) {
+// Memory running out is its failure, so a failed copy's remains are still cleared above it.
+int RemoveWhole(const WalkFolder& parent, const std::string& name, const std::string& path) try {
+  const int at = parent.Fd();
   struct stat st;
-  if (fstat(parent, &st) != 0) return errno;
+  if (at < 0 || fstat(at, &st) != 0) return errno;
   const int error = RemoveAt(parent, name, path, st.st_dev, false);
   return error ? error : RemoveAt(parent, name, path, st.st_dev, true);
+} catch (const std::bad_alloc&) {
+  return ENOMEM;
 }
 
 int CopyFileBytes(int fromParent, const std::string& fromName, const struct stat& looked, int toParent,
@@ -210,41 +278,50 @@ int CopyFileBytes(int fromParent, const std::string& fromName, const struct stat
 // Copies the entry `fromName` in `fromParent` to the new name `toName` in `toParent` (EEXIST
 // when it is taken). Links are copied as links and never entered. `failedAt` receives the
 // path of the entry a failure is about.
-int CopyAt(int fromParent, const std::string& fromName, const std::string& fromPath, int toParent,
-           const std::string& toName, const std::string& toPath, std::string& failedAt) {
+int CopyAt(const WalkFolder& fromParent, const std::string& fromName, const std::string& fromPath,
+           const WalkFolder& toParent, const std::string& toName, const std::string& toPath, std::string& failedAt) {
   const auto fail = [&](int error) {
     if (error && failedAt.empty()) failedAt = fromPath;
     return error;
   };
+  const int fromAt = fromParent.Fd();
+  if (fromAt < 0) return fail(errno);
+  const int toAt = toParent.Fd();
+  if (toAt < 0) return fail(errno);
   struct stat st;
-  if (fstatat(fromParent, fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fail(errno);
+  if (fstatat(fromAt, fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fail(errno);
   if (const int fault = ChangeFault(toPath)) return fail(fault);
   if (S_ISLNK(st.st_mode)) {
     std::string target(size_t(st.st_size) + 1, '\0');
-    const ssize_t n = readlinkat(fromParent, fromName.c_str(), target.data(), target.size());
+    const ssize_t n = readlinkat(fromAt, fromName.c_str(), target.data(), target.size());
     if (n < 0) return fail(errno);
     target.resize(size_t(n));
-    return fail(symlinkat(target.c_str(), toParent, toName.c_str()) == 0 ? 0 : errno);
+    return fail(symlinkat(target.c_str(), toAt, toName.c_str()) == 0 ? 0 : errno);
   }
-  if (S_ISREG(st.st_mode)) return fail(CopyFileBytes(fromParent, fromName, st, toParent, toName));
+  if (S_ISREG(st.st_mode)) return fail(CopyFileBytes(fromAt, fromName, st, toAt, toName));
   if (!S_ISDIR(st.st_mode)) return fail(ENOTSUP);  // devices, pipes and sockets are not copied
-  std::unique_ptr<Descriptor> from;
+  std::unique_ptr<WalkFolder> from;
   std::vector<std::string> names;
   if (const int error = NamesIn(fromParent, fromName, fromPath, st, from, names)) return fail(error);
-  if (mkdirat(toParent, toName.c_str(), 0700) != 0) return fail(errno);
+  if (mkdirat(toAt, toName.c_str(), 0700) != 0) return fail(errno);
   int error = 0;
   {
-    const Descriptor to(openat(toParent, toName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    error = to.get() < 0 ? errno : 0;
+    const int fd = openat(toAt, toName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat made {};
+    if (fd < 0 || fstat(fd, &made) != 0) error = errno;
+    const WalkFolder to(toParent, toName, fd, made);
     // Memory running out part way is the copy's failure: what it made goes like any other.
     try {
       for (size_t i = 0; i < names.size() && !error; ++i)
-        error = CopyAt(from->get(), names[i], JoinPath(fromPath, names[i]), to.get(), names[i],
-                       JoinPath(toPath, names[i]), failedAt);
+        error = CopyAt(*from, names[i], JoinPath(fromPath, names[i]), to, names[i], JoinPath(toPath, names[i]),
+                       failedAt);
     } catch (const std::bad_alloc&) {
       error = ENOMEM;
     }
-    if (!error && fchmod(to.get(), st.st_mode & 07777) != 0) error = errno;
+    if (!error) {
+      const int at = to.Fd();
+      if (at < 0 || fchmod(at, st.st_mode & 07777) != 0) error = errno;
+    }
   }
   if (error) RemoveWhole(toParent, toName, toPath);
   return fail(error);
@@ -253,17 +330,17 @@ int CopyAt(int fromParent, const std::string& fromName, const std::string& fromP
 // Copies `from` to the new path `to`, both places resolved.
 int CopyPlace(const Place& from, const Place& to, std::string& failedAt) {
   failedAt.clear();
-  const Descriptor fromFolder = FolderOf(from);
-  if (fromFolder.get() < 0) return failedAt = from.Path, errno;
-  const Descriptor toFolder = FolderOf(to);
-  if (toFolder.get() < 0) return failedAt = from.Path, errno;
-  return CopyAt(fromFolder.get(), from.Name, from.Path, toFolder.get(), to.Name, to.Path, failedAt);
+  const WalkFolder fromFolder(OpenFolderOf(from));
+  if (fromFolder.Fd() < 0) return failedAt = from.Path, errno;
+  const WalkFolder toFolder(OpenFolderOf(to));
+  if (toFolder.Fd() < 0) return failedAt = from.Path, errno;
+  return CopyAt(fromFolder, from.Name, from.Path, toFolder, to.Name, to.Path, failedAt);
 }
 
 int DeletePlace(const Place& place) {
-  const Descriptor folder = FolderOf(place);
-  if (folder.get() < 0) return errno;
-  return RemoveWhole(folder.get(), place.Name, place.Path);
+  const WalkFolder folder(OpenFolderOf(place));
+  if (folder.Fd() < 0) return errno;
+  return RemoveWhole(folder, place.Name, place.Path);
 }
 
 int LinkTo(const std::string& source, const std::string& to) {
@@ -330,7 +407,7 @@ void ReportChange(Change change, bool folder, const std::string& path, const std
 }
 
 int TransferEntry(Transfer how, const std::string& sourcePath, const std::string& folderPath, std::string& made,
-                  const std::string& name) {
+                  const std::string& name) try {
   made = sourcePath;
   Place source;
   if (const int error = PlaceOf(sourcePath, source)) return error;
@@ -366,12 +443,16 @@ int TransferEntry(Transfer how, const std::string& sourcePath, const std::string
     return 0;
   }
   return EEXIST;
+} catch (const std::bad_alloc&) {
+  return ENOMEM;
 }
 
-int DeleteEntry(const std::string& path) {
+int DeleteEntry(const std::string& path) try {
   Place place;
   if (const int error = PlaceOf(path, place)) return error;
   return DeletePlace(place);
+} catch (const std::bad_alloc&) {
+  return ENOMEM;
 }
 
 int EntryPath(const std::string& path, std::string& resolved) {

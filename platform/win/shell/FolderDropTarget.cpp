@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "platform/win/shell/EntryTransfer.h"
@@ -106,8 +107,10 @@ HRESULT FolderDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL point, 
 }
 
 HRESULT TransferInto(const std::string& folder, const std::vector<std::string>& paths, DWORD effect, HWND owner,
-                     bool quiet, std::vector<std::string>& undone) {
-  undone.clear();
+                     bool quiet, std::vector<std::string>& undone) try {
+  // Each item stays undone until it is done: memory running out part way leaves the rest listed.
+  undone = paths;
+  size_t kept = 0;
   const Transfer how = effect == DROPEFFECT_MOVE ? Transfer::Move
                        : effect == DROPEFFECT_LINK ? Transfer::Link
                                                    : Transfer::Copy;
@@ -115,10 +118,15 @@ HRESULT TransferInto(const std::string& folder, const std::vector<std::string>& 
   for (const std::string& path : paths) {
     std::string made;
     const int error = TransferEntry(how, path, folder, made);
+    if (error)
+      ++kept;
+    else
+      undone.erase(undone.begin() + ptrdiff_t(kept));
     failure.Note(error, made);
-    if (error) undone.push_back(path);
   }
   return failure.Result(owner, quiet);
+} catch (const std::bad_alloc&) {
+  return HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY);
 }
 
 }  // namespace win

@@ -4,6 +4,7 @@
 // a copied folder is the copy's failure, never a reason to copy again. Each case compares the
 // whole scratch tree before and after: only the entries named may change.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,6 +254,71 @@ TEST_F(FileOperationGuards, ANameTakenInsideACopiedFolderIsTheCopysFailure) {
     EXPECT_EQ(said, std::vector<std::string>{Box(func == FO_COPY ? "copy" : "move", "readme", int(ERROR_ALREADY_EXISTS))});
     EXPECT_EQ(testing::Snapshot(tree.Path()), before);
     EXPECT_EQ(testing::Snapshot(to), beforeThere);
+  }
+}
+
+// A deep folder is walked with a bounded number of descriptors, whatever its depth: a tree
+// deeper than the descriptors the process may hold is copied, moved and deleted whole.
+TEST_F(FileOperationGuards, ADeepFolderIsWalkedWithBoundedDescriptors) {
+  constexpr int kDepth = 300;
+  std::string deep = "home/work/d";
+  for (int i = 0; i < kDepth; ++i) deep += "/d";
+  tree.Folder(deep);
+  tree.File(deep + "/leaf.txt", "leaf");
+  tree.File("home/work/d/top.txt", "top");
+  const std::string d = work + "/d", other = OtherFileSystem();
+  const Snap source = testing::Snapshot(d);
+  struct rlimit was;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
+  struct rlimit low = was;
+  low.rlim_cur = 128;  // far fewer than the tree's levels
+  const auto limited = [&](UINT func, const std::string& from, const std::string& to) {
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const int result = Run(func, from, to);
+    setrlimit(RLIMIT_NOFILE, &was);
+    return result;
+  };
+  const std::string dest = tree.Folder("dest");
+  EXPECT_EQ(limited(FO_COPY, d, dest), 0);
+  EXPECT_EQ(testing::Snapshot(dest + "/d"), source);
+  if (!other.empty()) {
+    EXPECT_EQ(limited(FO_MOVE, dest + "/d", other), 0);
+    EXPECT_FALSE(fs::exists(dest + "/d"));
+    EXPECT_EQ(testing::Snapshot(other + "/d"), source);
+  }
+  EXPECT_EQ(limited(FO_DELETE, d, ""), 0);
+  EXPECT_FALSE(fs::exists(d));
+  EXPECT_EQ(said, std::vector<std::string>{});
+}
+
+// With descriptors all but used up, a copy, move or delete of a folder fails with the reason
+// and changes nothing: no half-made copy is left, no source half-emptied.
+TEST_F(FileOperationGuards, DescriptorsRunningOutChangeNothing) {
+  std::string deep = "home/work/d";
+  for (int i = 0; i < 40; ++i) deep += "/d";
+  tree.Folder(deep);
+  tree.File(deep + "/leaf.txt", "leaf");
+  tree.File("home/work/d/top.txt", "top");
+  const std::string d = work + "/d", dest = tree.Folder("dest"), other = OtherFileSystem();
+  int open = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) open += entry.is_symlink() ? 1 : 0;
+  struct rlimit was;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
+  struct rlimit low = was;
+  low.rlim_cur = rlim_t(open + 6);  // a few levels' worth
+  for (const auto& [func, to] : {std::pair{UINT(FO_COPY), dest}, std::pair{UINT(FO_MOVE), other},
+                                 std::pair{UINT(FO_DELETE), std::string()}}) {
+    if (func == FO_MOVE && other.empty()) continue;
+    SCOPED_TRACE(func);
+    const Snap before = testing::Snapshot(tree.Path()), beforeThere = testing::Snapshot(other.empty() ? dest : other);
+    said.clear();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const int result = Run(func, d, to);
+    setrlimit(RLIMIT_NOFILE, &was);
+    EXPECT_EQ(result, int(ERROR_TOO_MANY_OPEN_FILES));
+    EXPECT_EQ(said.size(), 1u);
+    EXPECT_EQ(testing::Snapshot(tree.Path()), before);
+    EXPECT_EQ(testing::Snapshot(other.empty() ? dest : other), beforeThere);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/win/kernel/FindFile.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
+#include "platform/win/shell/FolderDropTarget.h"
 #include "platform/win/shell/ShellApi.h"
 #include "platform/win/tests/ShellActionSupport.h"
 #include "platform/win/tests/ShellChangeRecorder.h"
@@ -400,44 +401,70 @@ TEST_F(FileOperationsTest, MovesAcrossFileSystemsCopyThenRemove) {
 }
 
 // Memory running out part way through a copy or move of a folder ends the operation with its
-// error, as any other failure does: nothing escapes to the caller as an exception.
+// error, as any other failure does, on each road one takes (the file operation, a drop or
+// paste into a folder): nothing escapes to the caller as an exception.
 TEST_F(FileOperationsTest, MemoryRunningOutEndsTheOperationWithItsError) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's reserved shadow memory leaves no address-space limit to lower";
 #else
   ASSERT_TRUE(testing::MakeEmptyFiles(work + "/many", 2000));
-  const std::string answer = testing::InChild([&]() -> std::string {
-    std::string wrong;
-    int failed = 0, made = 0;
-    for (size_t margin = 0; margin <= size_t(64) << 20; margin = margin ? margin * 2 : 16 << 10) {
-      for (const UINT func : {UINT(FO_COPY), UINT(FO_MOVE)}) {
-        const std::string to = work + "/to" + std::to_string(made++);
-        fs::create_directory(to);
-        const std::u16string source = List({work + "/many"}), target = List({to});
-        SHFILEOPSTRUCTW op{};
-        op.wFunc = func;
-        op.pFrom = source.c_str();
-        op.pTo = target.c_str();
-        op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI;
-        int result = 0;
-        {
-          const testing::MemoryShortage shortage(margin);
-          result = SHFileOperationW(&op);
+  // Each road gives the call to make, its arguments made before memory runs short.
+  const struct Road {
+    const char* name;
+    std::function<std::function<int()>(UINT func, const std::string& to)> prepare;
+  } roads[] = {
+      {"operation",
+       [&](UINT func, const std::string& to) -> std::function<int()> {
+         return [func, source = List({work + "/many"}), target = List({to})] {
+           SHFILEOPSTRUCTW op{};
+           op.wFunc = func;
+           op.pFrom = source.c_str();
+           op.pTo = target.c_str();
+           op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI;
+           return SHFileOperationW(&op);
+         };
+       }},
+      {"drop",
+       [&](UINT func, const std::string& to) -> std::function<int()> {
+         return [func, to, paths = std::vector<std::string>{work + "/many"}, undone = std::vector<std::string>()]() mutable {
+           const HRESULT hr =
+               TransferInto(to, paths, func == FO_COPY ? DROPEFFECT_COPY : DROPEFFECT_MOVE, nullptr, true, undone);
+           return SUCCEEDED(hr) ? 0 : int(hr & 0xFFFF);
+         };
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const std::string answer = testing::InChild([&]() -> std::string {
+      std::string wrong;
+      int failed = 0, made = 0;
+      for (size_t margin = 0; margin <= size_t(64) << 20; margin = margin ? margin * 2 : 16 << 10) {
+        for (const UINT func : {UINT(FO_COPY), UINT(FO_MOVE)}) {
+          const std::string to = work + "/to" + std::to_string(made++);
+          fs::create_directory(to);
+          const std::function<int()> run = road.prepare(func, to);
+          int result = 0;
+          try {
+            const testing::MemoryShortage shortage(margin);
+            result = run();
+          } catch (const std::bad_alloc&) {
+            return wrong + " " + std::to_string(margin >> 10) + " KB: threw;";
+          }
+          // What a move took away is put back for the next margin or road.
+          if (!Exists(work + "/many")) fs::rename(to + "/many", work + "/many");
+          if (result == int(ERROR_NOT_ENOUGH_MEMORY)) {
+            ++failed;
+          } else if (result != 0) {
+            wrong += " " + std::to_string(margin >> 10) + " KB: error " + std::to_string(result) + ";";
+          } else if (func == FO_MOVE) {
+            return wrong + (failed ? "" : " memory never ran out;");
+          }
         }
-        if (result == int(ERROR_NOT_ENOUGH_MEMORY)) {
-          ++failed;
-        } else if (result != 0) {
-          wrong += " " + std::to_string(margin >> 10) + " KB: error " + std::to_string(result) + ";";
-        } else if (func == FO_MOVE) {
-          return wrong + (failed ? "" : " memory never ran out;");
-        }
-        // What a move took away is put back for the next margin.
-        if (!Exists(work + "/many")) fs::rename(to + "/many", work + "/many");
       }
-    }
-    return wrong + " never done;";
-  });
-  EXPECT_EQ(answer, "");
+      return wrong + " never done;";
+    });
+    EXPECT_EQ(answer, "");
+  }
 #endif
 }
 
