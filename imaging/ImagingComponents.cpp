@@ -17,7 +17,7 @@
 #include "imaging/png/ImagingMng.h"
 #include "imaging/ImagingNetworkGraphics.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/core/ImagingScopedImage.h"
 #include "imaging/raw/ImagingTarga.h"
 #include "imaging/raw/ImagingTargaDdsGraphics.h"

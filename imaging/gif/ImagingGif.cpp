@@ -12,7 +12,7 @@
 #include "imaging/ImagingGifLzw.h"
 #include "imaging/core/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/core/ImagingScopedImage.h"
 #include "platform/gui/graphics/StretchSampling.h"
 

@@ -9,8 +9,8 @@
 #include "imaging/core/ImagingFormats.h"
 #include "imaging/jpeg/ImagingJpegLib.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
-#include "imaging/sampled/ImagingSampledRows.h"
+#include "imaging/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledRows.h"
 #include "imaging/core/ImagingScopedImage.h"
 #include "platform/gui/graphics/JpegLibrary.h"
 

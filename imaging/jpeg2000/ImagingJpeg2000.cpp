@@ -23,7 +23,7 @@
 #include "imaging/core/ImagingImageToSave.h"
 #include "imaging/core/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "platform/gui/graphics/StretchSampling.h"
 
 namespace imaging {

@@ -6,7 +6,7 @@
 #include "imaging/jpeg/ImagingJpeg.h"
 #include "imaging/png/ImagingNetworkGraphicsChunks.h"
 #include "imaging/png/ImagingNetworkGraphicsMessages.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/core/ImagingScopedImage.h"
 #include "platform/gui/graphics/StretchSampling.h"
 

@@ -9,7 +9,7 @@
 #include "imaging/core/ImagingCodecInput.h"
 #include "imaging/png/ImagingNetworkGraphicsMessages.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "platform/gui/graphics/StretchSampling.h"
 
 namespace imaging {

@@ -6,7 +6,7 @@
 #include "imaging/png/ImagingApng.h"
 #include "imaging/core/ImagingImageSink.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/core/ImagingScopedImage.h"
 
 namespace imaging {

@@ -17,7 +17,7 @@
 #include "imaging/png/ImagingNetworkGraphicsMessages.h"
 #include "imaging/png/ImagingPngRows.h"
 #include "imaging/png/ImagingPngZlib.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "platform/gui/graphics/StretchSampling.h"
 
 namespace imaging {

@@ -13,8 +13,8 @@
 #include "imaging/core/ImagingCodecInput.h"
 #include "imaging/core/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
-#include "imaging/sampled/ImagingSampledRows.h"
+#include "imaging/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledRows.h"
 #include "imaging/core/ImagingScopedImage.h"
 #include "imaging/core/ImagingUtility.h"
 

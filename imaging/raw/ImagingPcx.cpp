@@ -8,7 +8,7 @@
 #include "imaging/core/ImagingBytes.h"
 #include "imaging/core/ImagingCodecInput.h"
 #include "imaging/core/ImagingFormats.h"
-#include "imaging/sampled/ImagingSampledRows.h"
+#include "imaging/ImagingSampledRows.h"
 
 namespace imaging {
 

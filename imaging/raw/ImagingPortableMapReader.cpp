@@ -11,7 +11,7 @@
 #include "imaging/core/ImagingCodecInput.h"
 #include "imaging/core/ImagingFormats.h"
 #include "imaging/ImagingPortableMaps.h"
-#include "imaging/sampled/ImagingSampledRows.h"
+#include "imaging/ImagingSampledRows.h"
 #include "imaging/core/ImagingUtility.h"
 #include "platform/gui/rtl/Conversions.h"
 #include "platform/gui/rtl/StrUtils.h"

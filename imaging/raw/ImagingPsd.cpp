@@ -14,7 +14,7 @@
 #include "imaging/core/ImagingFormats.h"
 #include "imaging/core/ImagingImageToSave.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/sampled/ImagingSampledRows.h"
+#include "imaging/ImagingSampledRows.h"
 #include "imaging/core/ImagingUtility.h"
 
 namespace imaging {

@@ -10,7 +10,7 @@
 #include "imaging/core/ImagingCodecInput.h"
 #include "imaging/core/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/sampled/ImagingSampledRows.h"
+#include "imaging/ImagingSampledRows.h"
 
 namespace imaging {
 

@@ -8,7 +8,7 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/core/ImagingCodecInput.h"
-#include "imaging/sampled/ImagingSampledRows.h"
+#include "imaging/ImagingSampledRows.h"
 #include "imaging/core/ImagingUtility.h"
 #include "platform/gui/rtl/Format.h"
 #include "platform/gui/rtl/StrUtils.h"

@@ -1,4 +1,4 @@
-#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledLoad.h"
 
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingTypes.h"

@@ -1,4 +1,4 @@
-#include "imaging/sampled/ImagingSampledRows.h"
+#include "imaging/ImagingSampledRows.h"
 
 #include <algorithm>
 #include <new>
@@ -8,7 +8,7 @@
 #include "imaging/core/ImagingCodecInput.h"
 #include "imaging/core/ImagingFormats.h"
 #include "imaging/core/ImagingMessages.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "platform/gui/graphics/StretchSampling.h"
 #include "platform/gui/rtl/Exceptions.h"
 

@@ -10,7 +10,7 @@
 
 #include "imaging/budget/ImagingAllocationBudget.h"
 #include "imaging/ImagingFileFormat.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "platform/gui/graphics/StretchSampling.h"
 

@@ -13,7 +13,7 @@
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingIO.h"
 #include "imaging/ImagingPortableMaps.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "platform/gui/graphics/StretchSampling.h"
 #include "platform/gui/tests/ExpectRaises.h"

@@ -27,7 +27,7 @@
 #include "imaging/jpeg2000/ImagingJpeg2000Records.h"
 #include "imaging/ImagingIO.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/tests/BoundedLoad.h"
 #include "imaging/tests/CodecFixtureSupport.h"
 #include "imaging/tests/ImagingTestImages.h"

@@ -14,7 +14,7 @@
 #include "imaging/png/ImagingMng.h"
 #include "imaging/png/ImagingNetworkGraphicsChunks.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/tests/CodecTestSupport.h"
 #include "imaging/tests/ImagingPngTestSupport.h"
 #include "platform/gui/graphics/StretchSampling.h"

@@ -16,7 +16,7 @@
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/core/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/tiff/ImagingTiff.h"
 #include "imaging/tiff/ImagingTiffStrips.h"
 #include "imaging/tests/BoundedLoad.h"

@@ -20,7 +20,7 @@
 #include "imaging/jpeg/ImagingJpegScans.h"
 #include "imaging/core/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
-#include "imaging/sampled/ImagingSampledRows.h"
+#include "imaging/ImagingSampledRows.h"
 #include "imaging/tiff/ImagingTiffStrips.h"
 #include "imaging/core/ImagingUtility.h"
 

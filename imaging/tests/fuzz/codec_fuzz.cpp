@@ -13,7 +13,7 @@
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/core/ImagingImageSink.h"
 #include "imaging/ImagingModule.h"
-#include "imaging/sampled/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "platform/gui/graphics/StretchSampling.h"
 #include "platform/gui/tests/fuzz/FuzzInput.h"
 
