@@ -552,14 +552,14 @@ TEST_F(RemovalInEvents, ChildrenMovedToAnotherTreeLeaveTheSourceOnlyWhenTheyJoin
     const char* Name;
     std::function<void(TMouseTree* Tree, TMouseTree* Other, PVirtualNode Source, PVirtualNode Target)> Act;
     uint32_t SourceChildren, TargetChildren;
-    int Freed;  // in the other tree
+    int Freed;  // in the other tree, the copy that never joined included
   } cases[] = {
       {"target removed", [](TMouseTree*, TMouseTree* Other, PVirtualNode, PVirtualNode Target) {
          RemoveVictim(Other, Target, TVictim::Node);
-       }, 1, 0, 4},
+       }, 1, 0, 5},
       {"other tree cleared", [](TMouseTree*, TMouseTree* Other, PVirtualNode, PVirtualNode Target) {
          RemoveVictim(Other, Target, TVictim::All);
-       }, 1, 0, 10},
+       }, 1, 0, 11},
       {"placeholder", [](TMouseTree* Tree, TMouseTree*, PVirtualNode Source, PVirtualNode) {
          Tree->AddChildNode(Source);
        }, 1, 4, 0},
