@@ -109,10 +109,15 @@ void TCustomVirtualExplorerTree::DoFreeNode(PVirtualNode Node) {
     if (shell::TNamespace* ns = NodeNamespace(Node)) ns->ForwardDragLeave();
     FDropTargetNode = nullptr;
   }
+  inherited::DoFreeNode(Node);
+}
+
+// A listing or a walk on the stack may still use the namespace of a node removed under it.
+void TCustomVirtualExplorerTree::DoReleaseNode(PVirtualNode Node) {
+  inherited::DoReleaseNode(Node);
   TNodeData* data = InternalData(Node);
   std::unique_ptr<shell::TNamespace> ns(data ? std::exchange(data->Namespace, nullptr) : nullptr);
   std::unique_ptr<TColumnManager> columns(data ? std::exchange(data->ColumnManager, nullptr) : nullptr);
-  inherited::DoFreeNode(Node);
 }
 
 void TCustomVirtualExplorerTree::InitializeSubtree(PVirtualNode Node) {

@@ -59,6 +59,8 @@ TCustomVirtualExplorerTree::~TCustomVirtualExplorerTree() {
   UpdateChangeNotifier(false);
   SetThreadedExpandMark(false);
   RemoveAllNodes();
+  // Their namespaces go while this is still an explorer tree, before the root's.
+  FreeRemovedNodes();
   FreeCustomPIDL();
   delete FRootNamespace;
   FRootNamespace = nullptr;

@@ -477,6 +477,7 @@ protected:
   gui::TClass GetOptionsClass() override;
   void DoInitNode(vt::PVirtualNode Parent, vt::PVirtualNode Node, vt::TVirtualNodeInitStates& InitStates) override;
   void DoFreeNode(vt::PVirtualNode Node) override;
+  void DoReleaseNode(vt::PVirtualNode Node) override;
   void DoGetText(vt::PVirtualNode Node, vt::TColumnIndex Column, vt::TVSTTextType TextType,
                  std::u16string& Text) override;
   gui::TCustomImageList* DoGetImageIndex(vt::PVirtualNode Node, vt::TVTImageKind Kind, vt::TColumnIndex Column,

@@ -560,6 +560,9 @@ protected:
   virtual bool DoFocusChanging(PVirtualNode OldNode, PVirtualNode NewNode, TColumnIndex OldColumn, TColumnIndex NewColumn);
   virtual void DoFocusNode(PVirtualNode Node, bool Ask);
   virtual void DoFreeNode(PVirtualNode Node);
+  // The removed node's record is about to be freed, where no code of the tree is on the stack:
+  // OnFreeNode. What a walk may still read of a removed node is let go of here, not at removal.
+  virtual void DoReleaseNode(PVirtualNode Node);
   virtual THintAnimationType EffectiveHintAnimation();
   virtual TPoint DoGetCellContentMargin(PVirtualNode Node, TColumnIndex Column, TCellMarginSide Side = cmsAll, gui::TCanvas* Canvas = nullptr);
   virtual void DoGetCursor(gui::TCursor& Cursor);
@@ -982,6 +985,8 @@ protected:
   // OnFreeNode, then the record with any children a handler gave it there.
   void ReleaseNode(PVirtualNode Node);
   void FreeDeferredNodes();
+  // Frees every removed node now: for destructors, which may run inside a call.
+  void FreeRemovedNodes();
   // The clean-up message on the tree's own hidden window: it frees only at call depth 0.
   void PostNodeCleanUp();
   void CleanUpWndProc(gui::TMessage& Message);

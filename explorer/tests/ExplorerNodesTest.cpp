@@ -335,5 +335,31 @@ TEST_F(ExplorerNodes, TheTreeStartsWithTheStockIconsAndClearingKeepsTheClipboard
   EXPECT_FALSE(tree->TreeStates().Contains(vt::tsCutPending));
 }
 
+// A handler of the listing removes the folder being listed (or every node): the listing goes
+// on over the folder's namespace, so that stays until the tree frees the removed records.
+TEST_F(ExplorerNodes, AnEnumFolderHandlerRemovingTheListedFolderLeavesItsNamespaceToTheListing) {
+  const struct {
+    const char* Name;
+    bool All;
+  } cases[] = {{"the folder", false}, {"every node", true}};
+  Make({"root/a/b/", "root/a/c/", "root/a/d.txt"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestExplorerTree* tree = TreeAt("root");
+    vt::PVirtualNode a = Child(tree, Top(tree), "a");
+    ASSERT_NE(a, nullptr);
+    int offered = 0;
+    tree->OnEnumFolder = [&](TExplorer* Sender, shell::TNamespace*, bool&) {
+      if (++offered != 1) return;
+      if (c.All) Sender->RemoveAllNodes();
+      else Sender->RemoveNode(a);
+    };
+    tree->SetNodeExpanded(a, true);
+    EXPECT_GE(offered, 1);
+    EXPECT_EQ(tree->RootNodeCount(), c.All ? 0u : 1u);
+    session.PumpUntilIdle();
+  }
+}
+
 }  // namespace
 }  // namespace vet::testing

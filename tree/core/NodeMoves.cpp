@@ -62,10 +62,12 @@ void TBaseVirtualTree::MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTN
       }
     }
   } else if (allowed) {
+    // What joined the target leaves the source, and nothing else: a handler may remove the
+    // target midway (the rest stay) or give the source new children (they stay too).
+    const std::vector<PVirtualNode> sent = ChildrenOnly ? ChildrenOf(Source) : std::vector<PVirtualNode>{Source};
+    std::vector<PVirtualNode> joined;
     TMemoryStream stream;
-    if (!ChildrenOnly) WriteNode(stream, Source);
-    else
-      for (PVirtualNode child = Source->FirstChild; child; child = child->NextSibling) WriteNode(stream, child);
+    for (PVirtualNode node : sent) WriteNode(stream, node);
     stream.SetPosition(0);
     targetTree->BeginTreeUpdate();
     try {
@@ -75,10 +77,14 @@ void TBaseVirtualTree::MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTN
       loaded.Read(stream, StreamVersion);
       // The children keep their order as they do within a tree.
       const bool fromLast = Mode == amAddChildFirst;
-      while (PVirtualNode node = fromLast ? loaded.TakeLast() : loaded.TakeFirst()) {
+      while (!IsRemoved(Target)) {
+        PVirtualNode node = fromLast ? loaded.TakeLast() : loaded.TakeFirst();
+        if (!node) break;
+        joined.push_back(sent[fromLast ? sent.size() - 1 - joined.size() : joined.size()]);
         targetTree->ConnectLoadedNode(node, Target, Mode);
         DoNodeMoved(node);
       }
+      if (fromLast) std::reverse(joined.begin(), joined.end());
     } catch (...) {
       targetTree->EndTreeUpdate();
       throw;
@@ -86,8 +92,9 @@ void TBaseVirtualTree::MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTN
     targetTree->EndTreeUpdate();
     BeginTreeUpdate();
     try {
-      if (ChildrenOnly) RemoveChildren(Source, false);
-      else RemoveNode(Source, true);
+      if (!ChildrenOnly && !joined.empty()) RemoveNode(Source, true);
+      else if (ChildrenOnly && ChildrenOf(Source) == joined) RemoveChildren(Source, false);
+      else if (ChildrenOnly) RemoveNamedChildren(Source, joined);
     } catch (...) {
       EndTreeUpdate();
       throw;

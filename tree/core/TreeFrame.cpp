@@ -71,8 +71,7 @@ TBaseVirtualTree::~TBaseVirtualTree() {
   FClipboardFormats.reset();
   RemoveAllNodes();
   // A tree deleted inside its own call leaves no record behind.
-  FCallDepth = 0;
-  FreeDeferredNodes();
+  FreeRemovedNodes();
   if (FCleanUpWindow) DeallocateHWnd(FCleanUpWindow);
   FDragImage.reset();
   FColors.reset();

@@ -144,8 +144,12 @@ void TBaseVirtualTree::ForgetNode(PVirtualNode Node) {
 void TBaseVirtualTree::ReleaseNode(PVirtualNode Node) {
   // Handlers may have handed the removed node back to the tree (focus, selection, anchor).
   ForgetNode(Node);
-  if (Node->Flags.Contains(nfInitialized) || Node->Flags.Contains(nfUserDataPreset)) OnFreeNode(this, Node);
+  DoReleaseNode(Node);
   FreeNodeRecord(Node);
+}
+
+void TBaseVirtualTree::DoReleaseNode(PVirtualNode Node) {
+  if (Node->Flags.Contains(nfInitialized) || Node->Flags.Contains(nfUserDataPreset)) OnFreeNode(this, Node);
 }
 
 // Records being read from a stream hang outside the tree's totals (or below a node whose totals
@@ -199,6 +203,11 @@ void TBaseVirtualTree::FreeDeferredNodes() {
   else FDeferredFrees.clear();
   --FCallDepth;
   GiveBackFreedRecords();
+}
+
+void TBaseVirtualTree::FreeRemovedNodes() {
+  FCallDepth = 0;
+  FreeDeferredNodes();
 }
 
 // --- Access ---

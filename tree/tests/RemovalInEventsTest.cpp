@@ -544,6 +544,49 @@ TEST_F(RemovalInEvents, MovingChildrenMovesOnlyThoseThereAtTheStart) {
   }
 }
 
+// Moving children to another tree: after the first child joined the target, a handler removes
+// the target, clears the other tree or gives the source a placeholder. Only what joined the
+// target leaves the source, nothing joins a removed node, and each node is freed once.
+TEST_F(RemovalInEvents, ChildrenMovedToAnotherTreeLeaveTheSourceOnlyWhenTheyJoinedTheTarget) {
+  const struct {
+    const char* Name;
+    std::function<void(TMouseTree* Tree, TMouseTree* Other, PVirtualNode Source, PVirtualNode Target)> Act;
+    uint32_t SourceChildren, TargetChildren;
+    int Freed;  // in the other tree, the copy that never joined included
+  } cases[] = {
+      {"target removed", [](TMouseTree*, TMouseTree* Other, PVirtualNode, PVirtualNode Target) {
+         RemoveVictim(Other, Target, TVictim::Node);
+       }, 1, 0, 5},
+      {"other tree cleared", [](TMouseTree*, TMouseTree* Other, PVirtualNode, PVirtualNode Target) {
+         RemoveVictim(Other, Target, TVictim::All);
+       }, 1, 0, 11},
+      {"placeholder", [](TMouseTree* Tree, TMouseTree*, PVirtualNode Source, PVirtualNode) {
+         Tree->AddChildNode(Source);
+       }, 1, 4, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMouseTree* tree = MakeFullTree();
+    TMouseTree* other = MakeFullTree();
+    PVirtualNode source = NodeAt(tree, {0}), target = NodeAt(other, {2});
+    int moves = 0, freed = 0;
+    tree->OnNodeMoved = [&](TBaseVirtualTree*, PVirtualNode) {
+      if (++moves == 1) c.Act(tree, other, source, target);
+    };
+    other->OnFreeNode = [&](TBaseVirtualTree*, PVirtualNode) { ++freed; };
+    tree->MoveNodeTo(source, target, amAddChildLast, true);
+    EXPECT_EQ(source->ChildCount, c.SourceChildren);
+    EXPECT_EQ(target->ChildCount, c.TargetChildren);
+    EXPECT_EQ(CheckTreeBookkeeping(tree), "");
+    EXPECT_EQ(CheckTreeBookkeeping(other), "");
+    session.PumpUntilIdle();
+    EXPECT_EQ(freed, c.Freed);
+    other->OnFreeNode = {};
+    delete other;
+    delete tree;
+  }
+}
+
 // A selected node removed while the tree sorts leaves the selection: the count agrees with the
 // selected nodes a walk finds, and a later copy reads only those.
 TEST_F(RemovalInEvents, ASelectedNodeRemovedWhileSortingLeavesTheSelection) {

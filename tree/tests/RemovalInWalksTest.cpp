@@ -415,6 +415,20 @@ protected:
     return calls;
   }
 
+  // As RunRemoving, the handler then running a message loop (a message box, say): the tree's
+  // clean-up message arrives there, under the method's walk.
+  int RunRemovingInLoop(const TMethodCase& Method, const TEventHook& Event, TVictim Victim, int N) {
+    int calls = 0;
+    RunOnce(Method, [&](TMouseTree* Tree) {
+      Event.Hook(Tree, [this, &calls, Tree, Victim, N](PVirtualNode Node) {
+        if (++calls != N) return;
+        RemoveVictim(Tree, Node, Victim);
+        session.PumpUntilIdle();
+      });
+    });
+    return calls;
+  }
+
   // How often each event fires under the method when nothing is removed, in one run.
   std::vector<int> Firings(const TMethodCase& Method, const std::vector<TEventHook>& Events) {
     std::vector<int> counts(Events.size());
@@ -460,6 +474,24 @@ TEST_F(RemovalInWalks, HandlersRemovingNodesAtEveryFiringLeaveNoFreedMemoryInUse
           if (HasFailure()) return;
         }
       }
+    }
+  }
+}
+
+// A handler removes nodes and then runs a message loop of its own, at the first and second
+// firing: the clean-up message it delivers frees nothing while the method is on the stack.
+TEST_F(RemovalInWalks, AMessageLoopInAHandlerFreesNothingTheWalkBelowItStillHolds) {
+  const std::vector<TEventHook> events = Events();
+  for (const TMethodCase& method : Methods()) {
+    const std::vector<int> firings = Firings(method, events);
+    for (size_t e = 0; e < events.size(); ++e) {
+      SCOPED_TRACE(method.Methods.front() + " with " + events[e].Name);
+      for (int n = 1; n <= std::min(firings[e], 2); ++n)
+        for (TVictim victim : {TVictim::Node, TVictim::All}) {
+          SCOPED_TRACE("at firing " + std::to_string(n) + (victim == TVictim::All ? ", all" : ", node"));
+          RunRemovingInLoop(method, events[e], victim, n);
+          if (HasFailure()) return;
+        }
     }
   }
 }
