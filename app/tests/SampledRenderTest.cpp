@@ -1755,7 +1755,9 @@ TEST_F(SampledRender, MetafileTextHoldsItsGlyphsOnlyWhileItPlays) {
       EXPECT_FALSE(outer.Exceeded());
     }
   }
-  EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(64) << 20);
+  if (testing::kBandsResidentMeasured) {  // a sanitizer's quarantine keeps what the plays freed
+    EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(64) << 20);
+  }
 }
 
 }  // namespace app
