@@ -1717,4 +1717,47 @@ TEST_F(SampledRender, DeepSavesOverAComplexClipStayWithinTheBudget) {
   EXPECT_TRUE(WholeCandidate(path).has_value());
 }
 
+// Metafiles of one text record each: a thousand distinct characters in a font a hundred
+// thousand units high, laid along the line (all but the first off the compared surface) and
+// then all at one spot on it. Each play renders only what falls on the surface, holds its
+// glyphs to a bound charged to the budget, and gives them back when it ends, so a folder of
+// them is searched within idle + 64 MB and leaves nothing charged behind.
+TEST_F(SampledRender, MetafileTextHoldsItsGlyphsOnlyWhileItPlays) {
+  std::vector<uint8_t> font(92, 0);
+  const int32_t height = -100'000;
+  std::memcpy(font.data(), &height, 4);
+  const char16_t face[] = u"Arial";
+  std::memcpy(font.data() + 28, face, sizeof face);
+  constexpr int kChars = 1000;
+  std::vector<std::string> folder;
+  for (int file = 0; file < 8; ++file) {
+    std::vector<uint8_t> text, spaced;
+    for (int i = 0; i < kChars; ++i) gui::testing::Put16(text, 0x100 + file * 7 + i);  // Latin, Greek, Cyrillic
+    spaced = text;
+    for (int i = 0; i < kChars; ++i) gui::testing::Put32(spaced, 0);  // every character at the same spot
+    const int32_t along = 76, atOneSpot = 76 + 2 * kChars;
+    const auto bytes = gui::testing::Emf(200, 200, 2)
+                           .Record(82, {1}, font)
+                           .Record(37, {1})
+                           .Record(84, {0, 0, 0, 0, 1, 0, 0, 0, 100, kChars, along, 0, 0, 0, 0, 0, 0}, text)
+                           .Record(84, {0, 0, 0, 0, 1, 0, 0, 0, 100, kChars, 76, 0, 0, 0, 0, 0, atOneSpot}, spaced)
+                           .End();
+    folder.push_back(dir / ("text" + std::to_string(file) + ".emf"));
+    WriteBytes(folder.back(), std::string(bytes.begin(), bytes.end()));
+  }
+  const int64_t before = testing::ResetPeakResident();
+  {
+    gui::TAllocationBudget outer;
+    for (const std::string& path : folder) {
+      SCOPED_TRACE(path);
+      EXPECT_EQ(SearchedOrRefused(path, sampling), "");
+      EXPECT_EQ(outer.Held(), 0);  // the play's glyphs were given back
+      EXPECT_FALSE(outer.Exceeded());
+    }
+  }
+  if (testing::kBandsResidentMeasured) {  // a sanitizer's quarantine keeps what the plays freed
+    EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(64) << 20);
+  }
+}
+
 }  // namespace app

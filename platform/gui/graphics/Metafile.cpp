@@ -16,6 +16,7 @@
 #include "platform/gui/graphics/MetafilePlayer.h"
 #include "platform/gui/streams/ByteReader.h"
 #include "platform/win/Kernel.h"
+#include "platform/win/gdi/Fonts.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace gui {
@@ -202,6 +203,8 @@ void TMetafile::Draw(TCanvas* ACanvas, const TRect& Rect) {
   place.sy = RectHeight(Rect) / FFrameHeight;
   place.ox = Rect.left - FFrameLeft * place.sx;
   place.oy = Rect.top - FFrameTop * place.sy;
+  // The fonts and glyphs the play realises are its own, outlive the player's objects, and go with it.
+  win::gdi::FontPlayScope fonts;
   Player player(ACanvas->Handle(), place, Rect);
   // The headers are read again: a metafile left in its file plays what the file holds now,
   // up to where that stops making sense.

@@ -148,9 +148,20 @@ void TPicture::LoadFromFile(const std::string& Filename) {
   Changed(this);
 }
 
+namespace {
+
+// A sampled load leaves no oversized buffer in the sampling, whether it loaded or threw.
+struct TTrimmedAfter {
+  TStretchSampling& Sampling;
+  ~TTrimmedAfter() { Sampling.TrimKept(); }
+};
+
+}  // namespace
+
 bool TPicture::LoadSampledFromFile(const std::string& Filename, TStretchSampling& Sampling) {
   auto graphic = GraphicForFile(Filename);
   TBufferedFileStream stream(Filename);
+  const TTrimmedAfter trimmed(Sampling);
   const bool sampled = graphic->LoadSampled(stream, Sampling);
   Adopt(std::move(graphic));
   Changed(this);
@@ -161,6 +172,7 @@ TLoadedAs TPicture::LoadSampledOnWhiteFromFile(const std::string& Filename, TStr
                                                TBitmap& Target) {
   auto graphic = GraphicForFile(Filename);
   TBufferedFileStream stream(Filename);
+  const TTrimmedAfter trimmed(Sampling);
   const TLoadedAs loaded = graphic->LoadSampledOnWhite(stream, Sampling, Target);
   if (loaded == TLoadedAs::DrawnOnWhite) return loaded;
   Adopt(std::move(graphic));

@@ -146,4 +146,12 @@ uint8_t* TStretchSampling::SourceBytes(size_t Bytes) {
   return FSourceBytes.get();
 }
 
+void TStretchSampling::TrimKept() {
+  if (FScratch.size() > MaxKeptBytes) std::vector<uint8_t>().swap(FScratch);
+  if (FSourceCapacity > MaxKeptBytes) {
+    FSourceBytes.reset();
+    FSourceCapacity = 0;
+  }
+}
+
 }  // namespace gui

@@ -65,6 +65,11 @@ public:
   uint8_t* Scratch(size_t Bytes);
   // Another such buffer, apart from Scratch, for the bytes of the file being loaded.
   uint8_t* SourceBytes(size_t Bytes);
+  // Frees those of the buffers larger than MaxKeptBytes: a picture that needed more than
+  // that does not leave it held, uncharged, for the files after it. Done as a sampled load
+  // of a file ends.
+  void TrimKept();
+  static constexpr size_t MaxKeptBytes = size_t(4) << 20;
 
 private:
   int FWidth, FHeight;

@@ -1,75 +1,24 @@
 #pragma once
-// The allocation budget a decode or a play of outside bytes runs under: what the structures
-// built from a file's values hold is charged as they are built, and a charge that would take
-// an open budget past its limit is refused, so that the work fails cleanly instead.
-//
-// Budgets are per thread, since the search decodes on several threads at once. Budgets nest:
-// a charge counts against every budget open on the thread. Giving a charge back credits the
-// budgets that paid for it and are still open on the thread that gives it back; none that
-// opened after the charge, none of another thread. So no budget gains room it did not pay for.
+// The picture classes' side of the allocation budget (platform/win/kernel/AllocationBudget.h):
+// the refusal of a picture past it, and working buffers charged to it.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "platform/gui/rtl/Exceptions.h"
+#include "platform/win/kernel/AllocationBudget.h"
 
 namespace gui {
 
-// The most a decode may hold beside the picture it fills.
-inline constexpr int64_t MaxDecodeBytes = int64_t(1) << 30;
+using win::MaxDecodeBytes;
+using win::TAllocationBudget;
+using win::TCharge;
 
 // The refusal of a picture of width x height: what was held with the refused charge (a
 // lower bound of what it needs, MB) and the limit (MB).
 inline constexpr std::string_view SImageNeedsMoreThanTheBound =
     "Image of %d x %d pixels needs more than %d MB to decode, more memory than a decode may hold (%d MB).";
-
-class TAllocationBudget {
-public:
-  explicit TAllocationBudget(int64_t limit = MaxDecodeBytes);
-  ~TAllocationBudget();
-  TAllocationBudget(const TAllocationBudget&) = delete;
-  TAllocationBudget& operator=(const TAllocationBudget&) = delete;
-
-  int64_t Limit() const { return FLimit; }
-  int64_t Held() const { return FHeld; }
-  // Whether a charge was refused, and what the budget would have held with it.
-  bool Exceeded() const { return FRefused != 0; }
-  int64_t Refused() const { return FRefused; }
-  // The budget opened last on the calling thread, or nil.
-  static const TAllocationBudget* Innermost();
-
-  // The budgets a charge was made to, those open on the thread: the innermost one's serial,
-  // which names its thread too; 0 when none was open.
-  using TPayer = uint64_t;
-  // Charges `bytes` to every budget open on the calling thread and names them in `payer`;
-  // false, charging none, when that would take one past its limit. Always true where none
-  // is open.
-  static bool Charge(int64_t bytes, TPayer& payer);
-  // Gives `bytes` back to those of the payer's budgets still open, when called on its thread.
-  static void Credit(int64_t bytes, const TPayer& payer);
-
-private:
-  int64_t FLimit, FHeld = 0, FRefused = 0;
-  uint64_t FSerial;  // the thread's in the high bits; budgets opened later on it have larger ones
-  TAllocationBudget* FOuter;
-};
-
-// Bytes held while this lives, charged to the thread's budgets; none when that was refused.
-class TCharge {
-public:
-  explicit TCharge(int64_t bytes);
-  ~TCharge();
-  TCharge(const TCharge&) = delete;
-  TCharge& operator=(const TCharge&) = delete;
-
-  bool Held() const { return FHeld; }
-
-private:
-  int64_t FBytes;
-  TAllocationBudget::TPayer FPayer = 0;
-  bool FHeld;
-};
 
 // Refuses a picture of width x height past the innermost budget (SImageNeedsMoreThanTheBound).
 QUORVEX_EXCEPTION(EOutOfBudget, EOutOfMemory);

@@ -62,8 +62,11 @@ Region DeviceRect(Dc& dc, int l, int t, int r, int b) {
 int Modify(HDC h, const Region& with, int mode) {
   auto dc = GetDc(h);
   if (!dc) return ERROR;
-  const Region base = dc->s.clip ? *dc->s.clip : Region(kEverything);
-  return SetClip(*dc, Region::Combine(base, with, mode));
+  static const Region everything(kEverything);
+  const Region& base = dc->s.clip ? *dc->s.clip : everything;
+  Region combined = Region::Combine(base, with, mode);
+  if (combined.RectCount() > MaxClipRects) return ERROR;
+  return SetClip(*dc, std::move(combined));
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ class Layout {
   int Advance(char32_t c, int x) const {
     if (c == U'\t' && (format_ & DT_EXPANDTABS)) return (x / tab_ + 1) * tab_ - x;
     if (c == U'\r' || c == U'\n') return 0;
-    const Glyph& g = f_.GlyphOf(c);
+    const Glyph& g = f_.MetricsOf(c);
     return g.mark ? 0 : g.advance + dc_.s.charExtra;
   }
 
@@ -183,6 +183,7 @@ template <typename Char>
 int DrawTextT(HDC h, const Char* text, int count, RECT* rect, UINT format) {
   auto dc = GetDc(h);
   if (!dc || !rect || (!text && count != 0)) return 0;
+  FontPlayScope::Trim();
   size_t length = count >= 0 ? size_t(count) : 0;
   if (count < 0)
     while (text[length]) ++length;

@@ -30,6 +30,8 @@ struct FontFace::Impl {
   bool bold = false, italic = false;
   int symbolSize = 0;  // a symbol face's cell (SymbolFace.h), drawn without FreeType
   mutable std::unordered_map<char32_t, Glyph> glyphs;
+  mutable std::unordered_map<char32_t, Glyph> metrics;  // measured, not rendered
+  FontPlayScope::State* play = nullptr;                 // the play that owns this font, or nil
   // Glyphs the shaper chose, by face and glyph index.
   mutable std::map<std::pair<FT_Face, FT_UInt>, Glyph> shapedGlyphs;
   // Faces opened for characters this one lacks, by file; null where a file would not open.
@@ -39,7 +41,11 @@ struct FontFace::Impl {
 
   // FreeType lock held.
   FT_Face FallbackFor(char32_t ch) const;
-  void Render(FT_Face face, FT_UInt index, Glyph& g) const;
+  // Renders a glyph (only measures it when `render` is false) and keeps it within the
+  // owning play's bound.
+  void Render(FT_Face face, FT_UInt index, Glyph& g, bool render = true) const;
+  // Drops the rendered glyphs, keeping the measured advances.
+  void DropGlyphs() const;
   // The face that draws ch: this font's own, else the fallback that has it; null when none
   // has it (drawn as the own face's box).
   FT_Face FaceFor(char32_t ch) const;

@@ -3,6 +3,7 @@
 #include "platform/win/gdi/CharacterKinds.h"
 #include "platform/win/gdi/FontFaceImpl.h"
 #include "platform/win/gdi/SymbolFace.h"
+#include "platform/win/kernel/AllocationBudget.h"
 
 #include <fontconfig/fontconfig.h>
 #include FT_TRUETYPE_TABLES_H
@@ -202,12 +203,85 @@ void FontFace::Impl::ReportMissing(const FontFace& f, char32_t ch) const {
                "such characters are drawn as boxes\n", unsigned(ch), name.c_str(), f.height);
 }
 
+namespace {
+
+// Equal requests share the realised face.
+using FaceKey = std::tuple<std::string, bool, bool, LONG, LONG, LONG, bool, bool, bool, std::u16string, BYTE>;
+
+}  // namespace
+
+struct FontPlayScope::State {
+  std::map<FaceKey, std::shared_ptr<const FontFace>> faces;
+  int64_t held = 0;
+  bool full = false;  // a glyph was left blank for the bound
+  std::vector<std::pair<int64_t, TAllocationBudget::TPayer>> charges;
+
+  // FreeType lock held.
+  void Keep(Glyph& g) {
+    const int64_t bytes = int64_t(g.coverage.capacity());
+    if (bytes == 0) return;
+    TAllocationBudget::TPayer payer = 0;
+    if (held + bytes > GlyphBytesPerPlay || !TAllocationBudget::Charge(bytes, payer)) {
+      full = true;
+      g.coverage = {};
+      g.width = g.height = 0;
+      return;
+    }
+    held += bytes;
+    if (!charges.empty() && charges.back().second == payer) charges.back().first += bytes;
+    else charges.emplace_back(bytes, payer);
+  }
+
+  void GiveBack() {
+    {
+      std::lock_guard lock(FreeTypeMutex());
+      for (auto& [key, face] : faces) face->impl->DropGlyphs();
+    }
+    for (auto& [bytes, payer] : charges) TAllocationBudget::Credit(bytes, payer);
+    charges.clear();
+    held = 0;
+    full = false;
+  }
+};
+
+namespace {
+
+thread_local FontPlayScope::State* tPlay = nullptr;
+
+}  // namespace
+
+FontPlayScope::FontPlayScope() : FState(std::make_unique<State>()), FOuter(tPlay) { tPlay = FState.get(); }
+
+FontPlayScope::~FontPlayScope() {
+  FState->GiveBack();
+  {
+    std::lock_guard lock(FreeTypeMutex());
+    for (auto& [key, face] : FState->faces) face->impl->play = nullptr;
+  }
+  tPlay = FOuter;
+}
+
+int64_t FontPlayScope::HeldGlyphBytes() { return tPlay ? tPlay->held : 0; }
+
+void FontPlayScope::Trim() {
+  if (tPlay && tPlay->full) tPlay->GiveBack();
+}
+
+void FontFace::Impl::DropGlyphs() const {
+  glyphs.clear();
+  shapedGlyphs.clear();
+}
+
 const Glyph& FontFace::GlyphOf(char32_t ch) const {
   std::lock_guard lock(FreeTypeMutex());
   auto it = impl->glyphs.find(ch);
   if (it != impl->glyphs.end()) return it->second;
   Glyph& g = impl->glyphs[ch];
-  if (impl->symbolSize) return g = SymbolGlyph(ch, impl->symbolSize);
+  if (impl->symbolSize) {
+    g = SymbolGlyph(ch, impl->symbolSize);
+    if (impl->play) impl->play->Keep(g);
+    return g;
+  }
   if (!impl->face || IsInvisibleFormat(ch)) return g;
   FT_Face face = impl->FaceFor(ch);
   if (!face) {
@@ -222,9 +296,30 @@ const Glyph& FontFace::GlyphOf(char32_t ch) const {
   return g;
 }
 
-void FontFace::Impl::Render(FT_Face face, FT_UInt index, Glyph& g) const {
+const Glyph& FontFace::MetricsOf(char32_t ch) const {
+  std::lock_guard lock(FreeTypeMutex());
+  auto it = impl->metrics.find(ch);
+  if (it != impl->metrics.end()) return it->second;
+  Glyph& g = impl->metrics[ch];
+  if (impl->symbolSize) {
+    g.advance = SymbolGlyph(ch, impl->symbolSize).advance;
+    return g;
+  }
+  if (!impl->face || IsInvisibleFormat(ch)) return g;
+  FT_Face face = impl->FaceFor(ch);
+  if (!face) face = impl->face;
+  impl->Render(face, FT_Get_Char_Index(face, FT_ULong(ch)), g, false);
+  if (IsCombiningMark(ch)) {
+    g.mark = true;
+    g.advance = 0;
+  }
+  return g;
+}
+
+void FontFace::Impl::Render(FT_Face face, FT_UInt index, Glyph& g, bool render) const {
   FT_Set_Transform(face, nullptr, nullptr);
   if (FT_Load_Glyph(face, index, loadFlags) == 0) g.advance = int((face->glyph->advance.x + 32) >> 6);
+  if (!render || (play && play->full)) return;  // a play past its bound draws no more glyphs this call
   if (rotated) {
     FT_Set_Transform(face, &rotation, nullptr);
     if (FT_Load_Glyph(face, index, loadFlags) != 0) return;
@@ -243,21 +338,13 @@ void FontFace::Impl::Render(FT_Face face, FT_UInt index, Glyph& g) const {
       g.coverage[size_t(y) * g.width + x] = v;
     }
   }
+  if (play) play->Keep(g);
 }
 
-std::shared_ptr<const FontFace> Realize(const LOGFONTW& log) {
-  const bool bold = log.lfWeight >= FW_SEMIBOLD, italic = log.lfItalic != 0;
-  const std::string family = FamilyFor(log);
-  // Equal requests share the realised face.
-  using Key = std::tuple<std::string, bool, bool, LONG, LONG, LONG, bool, bool, bool, std::u16string, BYTE>;
-  static std::mutex cache_mutex;
-  static std::map<Key, std::shared_ptr<const FontFace>> cache;
-  const std::u16string face_name(log.lfFaceName, std::find(log.lfFaceName, log.lfFaceName + LF_FACESIZE, u'\0'));
-  const Key key{family, bold, italic, log.lfHeight, log.lfWidth, log.lfEscapement, log.lfUnderline != 0,
-                log.lfStrikeOut != 0, log.lfQuality == NONANTIALIASED_QUALITY, face_name, log.lfCharSet};
-  std::lock_guard cache_lock(cache_mutex);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+namespace {
 
+std::shared_ptr<FontFace> NewFace(const LOGFONTW& log, const std::string& family, bool bold, bool italic,
+                                  const std::u16string& face_name) {
   auto f = std::make_shared<FontFace>();
   f->impl = std::make_unique<FontFace::Impl>();
   f->faceName = face_name;
@@ -269,7 +356,6 @@ std::shared_ptr<const FontFace> Realize(const LOGFONTW& log) {
   if (IsSymbolFace(face_name)) {
     f->impl->symbolSize = std::clamp(log.lfHeight < 0 ? -log.lfHeight : log.lfHeight > 0 ? log.lfHeight : 12, 1, 1000);
     SetSymbolMetrics(*f, f->impl->symbolSize);
-    cache.emplace(key, f);
     return f;
   }
   const FaceFile file = Match(family, bold, italic);
@@ -328,6 +414,29 @@ std::shared_ptr<const FontFace> Realize(const LOGFONTW& log) {
   }
   f->pitchAndFamily = BYTE((f->fixedPitch ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
                            (family == "DejaVu Sans Mono" ? FF_MODERN : family == "DejaVu Serif" ? FF_ROMAN : FF_SWISS));
+  return f;
+}
+
+}  // namespace
+
+std::shared_ptr<const FontFace> Realize(const LOGFONTW& log) {
+  const bool bold = log.lfWeight >= FW_SEMIBOLD, italic = log.lfItalic != 0;
+  const std::string family = FamilyFor(log);
+  const std::u16string face_name(log.lfFaceName, std::find(log.lfFaceName, log.lfFaceName + LF_FACESIZE, u'\0'));
+  const FaceKey key{family, bold, italic, log.lfHeight, log.lfWidth, log.lfEscapement, log.lfUnderline != 0,
+                    log.lfStrikeOut != 0, log.lfQuality == NONANTIALIASED_QUALITY, face_name, log.lfCharSet};
+  if (FontPlayScope::State* play = tPlay) {
+    if (auto it = play->faces.find(key); it != play->faces.end()) return it->second;
+    auto f = NewFace(log, family, bold, italic, face_name);
+    f->impl->play = play;
+    play->faces.emplace(key, f);
+    return f;
+  }
+  static std::mutex cache_mutex;
+  static std::map<FaceKey, std::shared_ptr<const FontFace>> cache;
+  std::lock_guard cache_lock(cache_mutex);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  auto f = NewFace(log, family, bold, italic, face_name);
   cache.emplace(key, f);
   return f;
 }

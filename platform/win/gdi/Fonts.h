@@ -44,7 +44,10 @@ struct FontFace {
   BYTE charSet = DEFAULT_CHARSET, pitchAndFamily = 0;
 
   const Glyph& GlyphOf(char32_t ch) const;
-  int Advance(char32_t ch) const { return GlyphOf(ch).advance; }
+  // GlyphOf(ch) without its bitmap: the advance and whether it is a mark, measured without
+  // rendering, so that laying text out holds no glyph.
+  const Glyph& MetricsOf(char32_t ch) const;
+  int Advance(char32_t ch) const { return MetricsOf(ch).advance; }
   // Shapes s[from, to) in one direction, the rest of s its context (Arabic letters join
   // across the ends); the glyphs in display order, left to right.
   std::vector<ShapedGlyph> Shape(const std::u32string& s, size_t from, size_t to, bool rtl) const;
@@ -55,5 +58,33 @@ struct FontFace {
 
 // The realised font for a LOGFONT; equal requests share one face.
 std::shared_ptr<const FontFace> Realize(const LOGFONTW& log);
+
+// The most the glyphs of one play may hold.
+inline constexpr int64_t GlyphBytesPerPlay = int64_t(16) << 20;
+
+// While one lives on a thread, the fonts realised there are the play's own: they stay out of
+// the process's cache (shared by equal requests of the play only), the glyphs rendered for
+// them are charged to the thread's budgets and held to GlyphBytesPerPlay, and both are given
+// back when it ends. A glyph past the bound, or refused by a budget, keeps its advance and
+// draws nothing. A play of outside bytes opens one, on its own thread.
+class FontPlayScope {
+public:
+  FontPlayScope();
+  ~FontPlayScope();
+  FontPlayScope(const FontPlayScope&) = delete;
+  FontPlayScope& operator=(const FontPlayScope&) = delete;
+
+  // What the glyphs of the thread's play hold now (0 when none is open).
+  static int64_t HeldGlyphBytes();
+  // Called as a text call begins, when no glyph of an earlier call is referred to: gives the
+  // glyphs back once they reach the bound, so that the next call renders again.
+  static void Trim();
+
+  struct State;
+
+private:
+  std::unique_ptr<State> FState;
+  State* FOuter;
+};
 
 }  // namespace win::gdi

@@ -169,6 +169,9 @@ HRGN ExtCreateRegion(const void* transform, DWORD size, const RGNDATA* data);  /
 
 // The application clip region of a DC is kept in device coordinates.
 int SelectClipRgn(HDC dc, HRGN region);  // null removes the clip region
+// The most rectangles a DC's clip may be made of by combining: each combine rebuilds the
+// region, so past this one that would add to it fails (ERROR) and leaves the clip as it was.
+inline constexpr size_t MaxClipRects = 4096;
 int ExtSelectClipRgn(HDC dc, HRGN region, int mode);
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);

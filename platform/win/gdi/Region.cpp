@@ -104,6 +104,12 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
   return builder.Finish();
 }
 
+size_t Region::RectCount() const {
+  size_t n = 0;
+  for (const Band& b : bands_) n += b.xs.size() / 2;
+  return n;
+}
+
 int Region::Type() const {
   if (bands_.empty()) return NULLREGION;
   return bands_.size() == 1 && bands_[0].xs.size() == 2 ? SIMPLEREGION : COMPLEXREGION;

@@ -38,6 +38,7 @@ class Region {
   RECT Bounds() const;
   const std::vector<Band>& Bands() const { return bands_; }
   std::vector<RECT> Rects() const;
+  size_t RectCount() const;
   void Offset(int dx, int dy);
   bool Contains(int x, int y) const;
   bool Intersects(const RECT& r) const;

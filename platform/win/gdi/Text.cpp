@@ -56,7 +56,7 @@ std::vector<int> Advances(const Dc& dc, const FontFace& f, const std::u32string&
     if (dx) {
       out[i] = dx[i];
     } else {
-      const Glyph& g = f.GlyphOf(s[i]);
+      const Glyph& g = f.MetricsOf(s[i]);
       out[i] = g.mark ? 0 : g.advance + dc.s.charExtra;  // a mark shares its base's cell
     }
   }
@@ -125,26 +125,38 @@ void DrawGlyphs(const Canvas& c, const FontFace& f, double x, double y, const st
                 const std::vector<int>& adv, bool lines) {
   const uint32_t color = ColorrefToBgra(c.Resolve(c.dc.s.textColor));
   const double cs = std::cos(f.angle), sn = -std::sin(f.angle);
+  // A glyph is rendered only where its ink, which stays within this reach of its pen
+  // position at any angle, can meet the clip: text off the surface holds no glyph.
+  const RECT b = c.clip.Bounds();
+  const long reach = long(f.height) + f.maxCharWidth;
+  auto reaches = [&](long px, long py) {
+    return px + reach > b.left && px - reach < b.right && py + reach > b.top && py - reach < b.bottom;
+  };
   int pen = 0;
-  const Glyph* base = nullptr;  // the last character that was no mark, and where it stood
+  char32_t base = 0;  // the last character that was no mark, and where it stood
+  bool hasBase = false;
   int basePen = 0, baseAdvance = 0;
   for (size_t i = 0; i < s.size(); ++i) {
-    const Glyph& g = f.GlyphOf(s[i]);
+    const Glyph& m = f.MetricsOf(s[i]);
     const long px = std::lround(x + pen * cs), py = std::lround(y + pen * sn);
-    if (g.mark && base && f.angle == 0) {
+    const bool overBase = m.mark && hasBase && f.angle == 0;
+    if (overBase && reaches(std::lround(x) + basePen, py)) {
       // Centred over its base; a mark above is raised as far as the base rises above the
       // lower-case letters the faces place their marks for.
+      const Glyph& g = f.GlyphOf(s[i]);
       const bool above = g.top - g.height >= 0;
-      const int lift = above ? std::max(0, base->top - f.GlyphOf(U'x').top) : 0;
+      const int lift = above ? std::max(0, f.GlyphOf(base).top - f.GlyphOf(U'x').top) : 0;
       if (g.width > 0)
         BlendGlyph(c, g, int(std::lround(x)) + basePen + (baseAdvance - g.width) / 2, int(py) - g.top - lift, color);
-    } else if (g.width > 0) {
-      BlendGlyph(c, g, int(px) + g.left, int(py) - g.top, color);
+    } else if (!overBase && reaches(px, py)) {
+      const Glyph& g = f.GlyphOf(s[i]);
+      if (g.width > 0) BlendGlyph(c, g, int(px) + g.left, int(py) - g.top, color);
     }
-    if (!g.mark) {
-      base = &g;
+    if (!m.mark) {
+      base = s[i];
+      hasBase = true;
       basePen = pen;
-      baseAdvance = g.advance;
+      baseAdvance = m.advance;
     }
     pen += adv[i];
   }
@@ -219,6 +231,7 @@ HFONT CreateFontFromArgs(int height, int width, int esc, int orient, int weight,
 BOOL ExtTextOutCore(HDC h, int x, int y, UINT options, const RECT* rect, const std::u32string& s, const INT* dx) {
   auto dc = GetDc(h);
   if (!dc) return FALSE;
+  FontPlayScope::Trim();
   Canvas c(*dc);
   const FontFace& f = FaceOf(*dc);
   DcState& st = dc->s;

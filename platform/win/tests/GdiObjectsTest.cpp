@@ -183,6 +183,29 @@ TEST(GdiObjects, SavesStopAtTheLimitAndKeepTheirClips) {
   EXPECT_EQ(SaveDC(dib.dc), 1);
 }
 
+// Twenty thousand one-pixel exclusions, each on a row and column of its own: the clip grows to
+// the bound and no further, so a combine never rebuilds more than that many rectangles, and
+// what it held before the refused one stays.
+TEST(GdiObjects, ClipCombinesStopAtTheRectangleBound) {
+  Dib dib(200, 200, 32);
+  int refused = 0;
+  for (int i = 0; i < 20'000; ++i) {
+    const int x = (i * 2) % 199, y = (i * 2 / 199 * 2) % 199;
+    if (ExcludeClipRect(dib.dc, x, y, x + 1, y + 1) == ERROR) ++refused;
+  }
+  EXPECT_GT(refused, 0);
+  HRGN clip = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_EQ(GetClipRgn(dib.dc, clip), 1);
+  const DWORD bytes = GetRegionData(clip, 0, nullptr);
+  std::vector<uint8_t> data(bytes);
+  ASSERT_EQ(GetRegionData(clip, bytes, reinterpret_cast<RGNDATA*>(data.data())), bytes);
+  const DWORD rects = reinterpret_cast<RGNDATA*>(data.data())->rdh.nCount;
+  EXPECT_GT(rects, MaxClipRects / 2);
+  EXPECT_LE(rects, MaxClipRects);
+  EXPECT_EQ(IntersectClipRect(dib.dc, 0, 0, 200, 200), COMPLEXREGION);  // one that adds nothing still works
+  DeleteObject(clip);
+}
+
 TEST(GdiObjects, ModesAndColoursReturnPreviousValues) {
   HDC dc = CreateCompatibleDC(nullptr);
   EXPECT_EQ(GetStretchBltMode(dc), BLACKONWHITE);
