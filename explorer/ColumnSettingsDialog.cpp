@@ -49,8 +49,9 @@ TFormColumnSettings::TFormColumnSettings(TComponent* AOwner) : TForm(AOwner) {
 }
 
 TFormColumnSettings::~TFormColumnSettings() {
-  // The rows' data are freed by this form's handler, so the rows go while the form is whole.
-  if (VSTColumnNames) VSTColumnNames->RemoveAllNodes();
+  // The rows' data are freed by this form's handler, and a tree frees removed rows only at its
+  // clean-up or when it goes: the tree goes while the form is whole.
+  delete VSTColumnNames;
   if (FormColumnSettings == this) FormColumnSettings = nullptr;
 }
 

@@ -96,24 +96,26 @@ TEST_F(NodeRecords, MemoryErrorsOnRecordsAreReported) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // trees start a worker thread
   struct Case {
     const char* Name;
-    std::function<void(TRecordTree*, PVirtualNode)> Misuse;
+    std::function<void(TRecordTree*, PVirtualNode, display::HeadlessSession&)> Misuse;
     const char* Report;
   };
   const Case cases[] = {
       {"a removed node read",
-       [](TRecordTree* Tree, PVirtualNode Node) {
+       [](TRecordTree* Tree, PVirtualNode Node, display::HeadlessSession& Session) {
          Tree->RemoveNode(Node);
+         Session.PumpUntilIdle();  // the clean-up frees the record
          std::printf("%u\n", static_cast<volatile uint32_t&>(Node->Index));
        },
        "heap-use-after-free"},
       {"a write past a node's user data, into where the next record may lie",
-       [](TRecordTree* Tree, PVirtualNode Node) {
+       [](TRecordTree* Tree, PVirtualNode Node, display::HeadlessSession&) {
          static_cast<volatile uint8_t*>(Tree->GetNodeUserData(Node))[8] = 1;
        },
        "heap-buffer-overflow"},
       {"a record released twice",
-       [](TRecordTree* Tree, PVirtualNode Node) {
+       [](TRecordTree* Tree, PVirtualNode Node, display::HeadlessSession& Session) {
          Tree->RemoveNode(Node);
+         Session.PumpUntilIdle();
          Tree->FreeNodeRecord(Node);
        },
        "double-free"},
@@ -124,7 +126,7 @@ TEST_F(NodeRecords, MemoryErrorsOnRecordsAreReported) {
     tree->SetNodeDataSize(8);
     tree->SetRootNodeCount(3);
     const PVirtualNode node = NodeAt(tree, {1});
-    EXPECT_DEATH(c.Misuse(tree, node), c.Report);
+    EXPECT_DEATH(c.Misuse(tree, node, session), c.Report);
   }
 }
 
