@@ -3,9 +3,9 @@
 # adding a file needs no edit here; CONFIGURE_DEPENDS re-globs on every build. The library
 # is installed and exported as Quorvex::<name without quorvex_> (cmake/Package.cmake).
 #
-#   quorvex_library(NAME <target> [DEPS <targets...>] [TEST_DEPS <targets...>] [TIMEOUT_FACTOR <n>])
+#   quorvex_library(NAME <target> [DEPS <targets...>] [TEST_DEPS <targets...>])
 function(quorvex_library)
-  cmake_parse_arguments(Q "" "NAME;TIMEOUT_FACTOR" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(Q "" "NAME" "DEPS;TEST_DEPS" ${ARGN})
   # Relative names, so that a checkout in a folder called "tests" still finds its sources.
   file(GLOB sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
@@ -23,23 +23,8 @@ function(quorvex_library)
     quorvex_test_program(${Q_NAME}_tests)
     target_link_libraries(${Q_NAME}_tests PRIVATE ${Q_NAME} ${Q_TEST_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
     quorvex_test_paths(${Q_NAME}_tests TestData "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-    quorvex_add_gtests(${Q_NAME}_tests TIMEOUT_FACTOR ${Q_TIMEOUT_FACTOR})
+    quorvex_add_gtests(${Q_NAME}_tests)
   endif()
-endfunction()
-
-# The presets' time limit of a test (300 s, 600 s under ASan, 900 s under TSan) times factor,
-# for a costly test that needs room on a machine loaded to four or five times its cores.
-#
-#   quorvex_scaled_timeout(<out variable> <factor>)
-function(quorvex_scaled_timeout out factor)
-  set(limit 300)
-  if(QUORVEX_SANITIZE)
-    set(limit 600)
-  elseif(QUORVEX_SANITIZE_THREAD)
-    set(limit 900)
-  endif()
-  math(EXPR limit "${limit} * ${factor}")
-  set(${out} ${limit} PARENT_SCOPE)
 endfunction()
 
 # Registers a GoogleTest program with CTest, on the headless display. A process costs more
@@ -50,22 +35,18 @@ endfunction()
 # fewer sources a shard, so that each shard ends well within the test time limit on a busy
 # machine and under the sanitizers; GoogleTest deals the cases out in turn, so a slow case
 # that loops over many inputs is better made one case an input.
-# Such a program's shards may also take TIMEOUT_FACTOR times the presets' time limit (300 s,
-# 600 s under ASan, 900 s under TSan), room for a machine loaded to four times its cores.
+# Every test has the presets' time limit (900 s, 1800 s under ASan, 2700 s under TSan): a
+# machine loaded to five times its cores gives a test a tenth of a core or less, so a shard of
+# half a minute alone takes five there, and no program is left out of that room.
 # QUORVEX_TEST_EACH_CASE=ON makes every case a test of its own instead (ctest -R picks one).
 # A program the build preset does not build shows as <target>_NOT_BUILT, as discovered tests do.
 #
-#   quorvex_add_gtests(<target> [LABELS <labels...>] [SOURCES_PER_SHARD <count>] [TIMEOUT_FACTOR <n>])
+#   quorvex_add_gtests(<target> [LABELS <labels...>] [SOURCES_PER_SHARD <count>])
 option(QUORVEX_TEST_EACH_CASE "Run every GoogleTest case as a CTest test of its own" OFF)
 function(quorvex_add_gtests target)
-  cmake_parse_arguments(G "" "SOURCES_PER_SHARD;TIMEOUT_FACTOR" "LABELS" ${ARGN})
+  cmake_parse_arguments(G "" "SOURCES_PER_SHARD" "LABELS" ${ARGN})
   if(NOT G_SOURCES_PER_SHARD)
     set(G_SOURCES_PER_SHARD 8)
-  endif()
-  set(timeout "")
-  if(G_TIMEOUT_FACTOR)
-    quorvex_scaled_timeout(limit ${G_TIMEOUT_FACTOR})
-    set(timeout " TIMEOUT ${limit}")
   endif()
   if(QUORVEX_TEST_EACH_CASE)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
@@ -82,7 +63,7 @@ function(quorvex_add_gtests target)
     set(name "${target}.${index}of${shards}")
     string(APPEND tests "  add_test(\"${name}\" \"${program}\")\n"
       "  set_tests_properties(\"${name}\" PROPERTIES WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\"\n"
-      "    LABELS \"${G_LABELS}\"${timeout} ENVIRONMENT \"QUORVEX_DISPLAY=headless;GTEST_BRIEF=1;"
+      "    LABELS \"${G_LABELS}\" ENVIRONMENT \"QUORVEX_DISPLAY=headless;GTEST_BRIEF=1;"
       "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}\")\n")
   endforeach()
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_shards.cmake)
