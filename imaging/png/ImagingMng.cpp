@@ -50,6 +50,8 @@ TMNGFileFormat::TMNGFileFormat() {
 
 bool TMNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool OnlyFirstImage) {
   GetCurrentIO(FIO);
+  // The records of the frames are charged as they are read.
+  const TAllocationBudget budget;
   TNGFileLoader loader;
   if (!loader.ReadChunks(handle, OnlyFirstImage ? 1 : SIZE_MAX)) return false;
   if (loader.Frames.empty()) {

@@ -111,6 +111,8 @@ bool TPNGFileFormat::ComposeIntoSink(TNGFileLoader& loader, std::span<TFrameInfo
 
 bool TPNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool OnlyFirstImage) {
   GetCurrentIO(FIO);
+  // The records of the frames are charged as they are read.
+  const TAllocationBudget budget;
   TNGFileLoader loader;
   if (!loader.ReadChunks(handle)) return false;
   std::vector<TFrameInfo*> frames;

@@ -11,6 +11,7 @@
 
 #include "imaging/core/ImagingFormats.h"
 #include "imaging/ImagingIO.h"
+#include "imaging/budget/ImagingAllocationBudget.h"
 #include "imaging/png/ImagingMng.h"
 #include "imaging/png/ImagingNetworkGraphicsChunks.h"
 #include "imaging/ImagingOptions.h"
@@ -18,6 +19,7 @@
 #include "imaging/tests/CodecTestSupport.h"
 #include "imaging/tests/ImagingPngTestSupport.h"
 #include "platform/gui/graphics/StretchSampling.h"
+#include "platform/win/tests/HeapInUse.h"
 
 using namespace imaging;
 using namespace imaging::testing;
@@ -332,5 +334,54 @@ TEST_F(MngCodec, OnePaletteForEveryFrameAndNoneLongerThan256Entries) {
     ASSERT_TRUE(loader.ReadChunks(&rec, keep));
     ASSERT_EQ(loader.Frames.size(), std::min<size_t>(keep, 2000));
     for (const auto& frame : loader.Frames) EXPECT_EQ(frame->Palette.data(), loader.GlobalPalette.data());
+  }
+}
+
+// Files of some 16,000 frames of one pixel, each a few dozen bytes (MNG images, animated PNG
+// frames): the records a load builds of them, with the image data held in memory, take a
+// small part of what the file's frames hold in pixels and no more than a few times its bytes,
+// and they are charged to the decode's budget: under a budget of 1 MB each load that builds
+// them is refused for memory, and the first MNG image, read from the first frame's records
+// alone, is not.
+TEST_F(MngCodec, FrameRecordsHeldInProportionAndCharged) {
+  constexpr int kFrames = 16'000;
+  const std::string pixel = Zlib(std::string(2, '\0'));
+  std::string mng = MngSig + Mhdr(1, 1);
+  for (int i = 0; i < kFrames; ++i)
+    mng += Chunk("IHDR", IhdrData(1, 1, 8, 0)) + Chunk("IDAT", pixel) + Chunk("IEND");
+  mng += Chunk("MEND");
+  std::string apng = std::string(PngSignatureBytes) + Chunk("IHDR", IhdrData(1, 1, 8, 0)) +
+                     Chunk("acTL", Be32(kFrames) + Be32(0)) + FcTL(0, 1, 1, 0, 0) + Chunk("IDAT", pixel);
+  for (uint32_t i = 1; i < kFrames; ++i) apng += FcTL(2 * i - 1, 1, 1, 0, 0) + FdAT(2 * i, pixel);
+  apng += Chunk("IEND");
+  const struct {
+    const char* name;
+    const std::string& file;
+    TImageFileFormat& format;
+    bool onlyFirst, refusedUnderOneMegabyte;
+  } cases[] = {
+      {"MNG", mng, Mng(), false, true},
+      {"MNG, first image", mng, Mng(), true, false},
+      {"animated PNG", apng, *FileFormatForClass(TPNGFileFormat::StaticClass()), false, true},
+      {"animated PNG, first image", apng, *FileFormatForClass(TPNGFileFormat::StaticClass()), true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LT(c.file.size(), size_t(1) << 20);
+    SelectMemoryIO();
+    std::string bytes = c.file;
+    TMemoryIORec rec{reinterpret_cast<uint8_t*>(bytes.data()), 0, int64_t(bytes.size())};
+    const int64_t before = win::testing::HeapInUseBytes();
+    {
+      TNGFileLoader loader;
+      ASSERT_TRUE(loader.ReadChunks(&rec));
+      EXPECT_EQ(loader.Frames.size(), size_t(kFrames));
+      EXPECT_LT(win::testing::HeapInUseBytes() - before, 8 * int64_t(bytes.size()));
+    }
+    EXPECT_EQ(LoadFailure(c.format, c.file, c.onlyFirst), "");
+    const TAllocationBudget lower(int64_t(1) << 20);
+    const std::string refused = LoadFailure(c.format, c.file, c.onlyFirst);
+    if (c.refusedUnderOneMegabyte) EXPECT_NE(refused.find("more memory than a decode may hold"), std::string::npos) << refused;
+    else EXPECT_EQ(refused, "");
   }
 }
