@@ -37,15 +37,31 @@ namespace win::gdi {
 
 namespace {
 
-// What FreeType allocates is charged to the calling thread's budgets (it is called on the
-// thread whose work needs it, under FreeTypeMutex), so that the faces a play opens count
-// against the play's bound; the library's own state, kept for good, against none.
+// The play open on the thread, whose fonts are its own (FontPlayScope).
+thread_local FontPlayScope::State* tPlay = nullptr;
+
+// What FreeType allocates while a play is open on the thread is charged to the thread's
+// budgets (it is called on the thread whose work needs it, under FreeTypeMutex), so that the
+// faces a play opens count against the play's bound. The process's own fonts, and the
+// library's state, kept for good, count against none: a budget open for other work must not
+// leave them unopened.
+void* AllocateForFreeType(long size) {
+  if (tPlay) return BudgetedMalloc(size_t(size));
+  const TOutsideBudgets none;
+  return BudgetedMalloc(size_t(size));
+}
+
+void* ReallocateForFreeType(void* block, long size) {
+  if (tPlay) return BudgetedRealloc(block, size_t(size));
+  const TOutsideBudgets none;
+  return BudgetedRealloc(block, size_t(size));
+}
+
 FT_Library Library() {
   static FT_Library lib = [] {
-    static FT_MemoryRec_ memory{
-        nullptr, [](FT_Memory, long size) { return BudgetedMalloc(size_t(size)); },
-        [](FT_Memory, void* block) { BudgetedFree(block); },
-        [](FT_Memory, long, long size, void* block) { return BudgetedRealloc(block, size_t(size)); }};
+    static FT_MemoryRec_ memory{nullptr, [](FT_Memory, long size) { return AllocateForFreeType(size); },
+                                [](FT_Memory, void* block) { BudgetedFree(block); },
+                                [](FT_Memory, long, long size, void* block) { return ReallocateForFreeType(block, size); }};
     const TOutsideBudgets forGood;
     FT_Library l = nullptr;
     if (FT_New_Library(&memory, &l) != 0) return FT_Library{};
@@ -238,7 +254,6 @@ FT_Face FontFace::Impl::FaceFor(char32_t ch) const {
   return FallbackFor(ch);
 }
 
-
 namespace {
 
 // Equal requests share the realised face.
@@ -291,12 +306,6 @@ void FontFace::Impl::ReportMissing(const FontFace& f, char32_t ch) const {
   std::fprintf(stderr, "quorvex: no installed font has U+%04X (asked of \"%s\", %d pixels high); "
                "such characters are drawn as boxes\n", unsigned(ch), name.c_str(), f.height);
 }
-
-namespace {
-
-thread_local FontPlayScope::State* tPlay = nullptr;
-
-}  // namespace
 
 FontPlayScope::FontPlayScope() : FState(std::make_unique<State>()), FOuter(tPlay) { tPlay = FState.get(); }
 
