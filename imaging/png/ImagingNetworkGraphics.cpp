@@ -129,6 +129,8 @@ bool TPNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   // each placed on the canvas, so that only the canvas's picked pixels are composed.
   size_t decoded = frames.size();
   if (OnlyFirstImage) decoded = compose ? TAPNGAnimator::FramesOfFirstImage(frames, control) : 1;
+  // Frames kept as they are take the same total cap as composed ones.
+  if (!compose) WeighFrameImages(std::span(frames).first(decoded), SApngTooLarge);
   std::vector<TFramePlace> places;
   if (compose && OnlyFirstImage && TSampledLoad::Current())
     for (size_t i = 0; i < decoded; ++i) {

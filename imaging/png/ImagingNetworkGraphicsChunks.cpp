@@ -345,6 +345,15 @@ void WriteAnimationFrame(TChunkWriter& writer, TFrameInfo& frame, bool first, co
 
 // ---- Frames and handlers -----------------------------------------------------------------
 
+void WeighFrameImages(std::span<TFrameInfo* const> frames, std::string_view tooLarge) {
+  int64_t bytes = 0;
+  for (const TFrameInfo* frame : frames) {
+    const int64_t pixels = int64_t(std::max(frame->Width, 0)) * std::max(frame->Height, 0);
+    if (pixels > (MaxComposedBytes - bytes) / 8) RaiseCodecError(tooLarge, {MaxComposedBytes});
+    bytes += pixels * 8;
+  }
+}
+
 void TFrameInfo::CopySharedFrom(const TFrameInfo& first) {
   PngHeader = first.PngHeader;
   JngHeader = first.JngHeader;

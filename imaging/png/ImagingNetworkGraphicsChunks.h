@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "imaging/ImagingIO.h"
@@ -128,6 +129,11 @@ struct TFrameInfo {
   // Headers, palette and transparency of the first frame, for a later animation frame.
   void CopySharedFrom(const TFrameInfo& first);
 };
+
+// Raises EImagingError (`tooLarge`, of MaxComposedBytes), before anything is decoded, when
+// the frames' images together could take more than MaxComposedBytes, each at most 8 bytes a
+// pixel: a small file can hold many frames of the largest size.
+void WeighFrameImages(std::span<TFrameInfo* const> frames, std::string_view tooLarge);
 
 class TNGFileHandler {
 public:

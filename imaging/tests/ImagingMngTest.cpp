@@ -385,3 +385,23 @@ TEST_F(MngCodec, FrameRecordsHeldInProportionAndCharged) {
     else EXPECT_EQ(refused, "");
   }
 }
+
+// The same 33 frames of 4096 x 4096 pixels, some 540 KB of data, as MNG images and as an
+// animated PNG whose frames need no composing: both are weighed against the one total cap
+// before anything is decoded, and both refused.
+TEST_F(MngCodec, FramesOfEveryContainerTakeOneTotalCap) {
+  constexpr uint32_t kSide = 4096;
+  constexpr int kFrames = 33;
+  const std::string rows = Zlib(std::string(size_t(kSide) * (kSide + 1), '\0'), 9);
+  std::string mng = MngSig + Mhdr(kSide, kSide);
+  for (int i = 0; i < kFrames; ++i) mng += Chunk("IHDR", IhdrData(kSide, kSide, 8, 0)) + Chunk("IDAT", rows) + Chunk("IEND");
+  mng += Chunk("MEND");
+  std::string apng = std::string(PngSignatureBytes) + Chunk("IHDR", IhdrData(kSide, kSide, 8, 0)) +
+                     Chunk("acTL", Be32(kFrames) + Be32(0)) + FcTL(0, kSide, kSide, 0, 0) + Chunk("IDAT", rows);
+  for (uint32_t i = 1; i < kFrames; ++i) apng += FcTL(2 * i - 1, kSide, kSide, 0, 0) + FdAT(2 * i, rows);
+  apng += Chunk("IEND");
+  ASSERT_LT(apng.size(), size_t(1) << 20);
+  EXPECT_EQ(LoadFailure(Mng(), mng), "The MNG images together would take more than 4294967294 bytes.");
+  EXPECT_EQ(LoadFailure(*FileFormatForClass(TPNGFileFormat::StaticClass()), apng),
+            "The animation's frames together would take more than 4294967294 bytes.");
+}
