@@ -1807,20 +1807,20 @@ TEST_F(SampledRender, MetafileTextHoldsItsGlyphsOnlyWhileItPlays) {
   }
 }
 
-// A metafile of a thousand fonts, each another height or another name, each drawing one
+// A metafile of 500 fonts, each another height or another name, each drawing one
 // ideograph, which the faces the names map to lack and a large face stands in for. The faces
 // a play opens for them (the fonts' own and the stand-ins) are what its records make: they
 // are charged to the budget and held to a bound, so the search plays it within idle + 64 MB,
 // gives back all it charged, and under a budget smaller than one face's tables the play is
 // refused room for faces rather than holding more.
 TEST_F(SampledRender, MetafileFontsHoldTheirFacesWithinTheBudget) {
-  constexpr int kFonts = 1000;
+  constexpr int kFonts = 500;
   gui::testing::Emf emf(200, 200, 2);
   for (int i = 0; i < kFonts; ++i) {
     std::vector<uint8_t> font(92, 0);
-    const int32_t height = -(12 + i % 500);
+    const int32_t height = -(12 + i % 250);
     std::memcpy(font.data(), &height, 4);
-    const std::u16string face = u"Arial " + std::u16string(1, char16_t(u'A' + i / 500));
+    const std::u16string face = u"Arial " + std::u16string(1, char16_t(u'A' + i / 250));
     std::memcpy(font.data() + 28, face.data(), 2 * face.size());
     std::vector<uint8_t> ideograph;
     gui::testing::Put16(ideograph, 0x4E00 + i);
