@@ -17,6 +17,8 @@ inline constexpr uint32_t ChunkIHDR = ChunkCode("IHDR"), ChunkIDAT = ChunkCode("
 // Lengths and image sides are at most 2^31 - 1 in a PNG file.
 inline constexpr uint32_t MaxChunkLength = 0x7FFFFFFF;
 inline constexpr uint32_t MaxDimension = 0x7FFFFFFF;
+// A palette holds at most 256 RGB entries, a transparency table an alpha for each.
+inline constexpr uint32_t MaxPaletteBytes = 768, MaxTransparencyBytes = 256;
 
 inline uint32_t LoadBE32(const uint8_t* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];

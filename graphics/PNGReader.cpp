@@ -193,7 +193,7 @@ void TPNGReader::Decode(TPNGTarget& target) {
         imageRead = true;
         // The current chunk is now the first one after the image data.
       } else if (IsChunk(ChunkPLTE)) {
-        if (FHeader.Length % 3 != 0 || (FHeader.Length == 0 && header.ColorType == 3))
+        if (FHeader.Length % 3 != 0 || FHeader.Length > MaxPaletteBytes || (FHeader.Length == 0 && header.ColorType == 3))
           RaiseGraphicErrorFmt(gesInvalidPalette, {"PNG"});
         ReadChunkData();
         if (header.ColorType == 3) {
@@ -216,6 +216,7 @@ void TPNGReader::Decode(TPNGTarget& target) {
         ReadBackground(header);
         continue;
       } else if (IsChunk(ChunktRNS)) {
+        if (FHeader.Length > MaxTransparencyBytes) RaiseGraphicErrorFmt(gesInvalidPalette, {"PNG"});
         ReadTransparency(header);
         continue;
       }

@@ -1,7 +1,6 @@
 #include "app/FolderScan.h"
 
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,12 +16,8 @@
 #include "app/tests/FailingListing.h"
 #include "platform/gui/rtl/StringList.h"
 #include "platform/win/tests/DeepFolders.h"
+#include "platform/win/tests/HeapInUse.h"
 #include "platform/win/tests/TempDir.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's runtime provides it; not every compiler ships the header that declares it.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace app {
 namespace {
@@ -145,16 +140,6 @@ TEST(SubFolderWalk, ReachesTheBottomOfATreeDeeperThanThePathLimit) {
   EXPECT_EQ(Strings(names), std::vector<std::string>{"bottom.png"});
 }
 
-// Heap bytes the process holds now (the sanitizer's allocator keeps its own count).
-size_t HeapBytesInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-#endif
-}
-
 // 2,000 folders of 255-character names deep, under a limit of open files far below the
 // depth: every folder is reached, opened, in order, with a bounded number of folders open.
 // The path at the bottom is half a megabyte: the walk holds memory in proportion to the
@@ -166,7 +151,7 @@ TEST(SubFolderWalk, AChainDeeperThanTheOpenFileLimitIsWalkedToTheBottom) {
   TempDir dir;
   win::testing::FolderChain chain(dir.Path(), kDepth, name);
   const win::testing::OpenFileLimit limit(win::testing::OpenFileLimit::Held() + 3 * TSubFolderWalk::MaxOpenLevels);
-  const auto heapBefore = int64_t(HeapBytesInUse());
+  const auto heapBefore = win::testing::HeapInUseBytes();
   int64_t mostHeld = 0;
   std::string expected = dir.Path();
   {
@@ -178,7 +163,7 @@ TEST(SubFolderWalk, AChainDeeperThanTheOpenFileLimitIsWalkedToTheBottom) {
       expected += "/" + name;
       ASSERT_EQ(path, expected);
       ASSERT_TRUE(folder.IsOpen()) << count;
-      if (++count % 100 == 0) mostHeld = std::max(mostHeld, int64_t(HeapBytesInUse()) - heapBefore);
+      if (++count % 100 == 0) mostHeld = std::max(mostHeld, win::testing::HeapInUseBytes() - heapBefore);
     }
     EXPECT_EQ(count, kDepth);
   }

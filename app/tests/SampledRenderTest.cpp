@@ -50,6 +50,7 @@
 #include "platform/gui/tests/JpegFixtures.h"
 #include "platform/gui/tests/MetafileFixtures.h"
 #include "imaging/tests/Jpeg2000Streams.h"
+#include "platform/win/tests/HeapInUse.h"
 #include "platform/win/tests/TempDir.h"
 
 namespace app {
@@ -1647,6 +1648,52 @@ TEST_F(SampledRender, OneGigabyteRowOfPngRefusedOnEveryRoad) {
   EXPECT_NE(whole.find(bound), std::string::npos) << whole;
 }
 
+// Palettes and transparency tables longer than a palette can be (257 entries, 257 alphas,
+// and a palette of 4 MB): the PNG class the search and the whole load read them through
+// refuses them as the imaging codec does, one verdict on every road; a full palette of 256
+// entries loads on all of them.
+TEST_F(SampledRender, PaletteLongerThan256EntriesRefusedOnEveryRoad) {
+  using imaging::testing::Chunk;
+  const std::string rows = imaging::testing::Zlib(std::string(1, '\0') + std::string(4, '\x01'));
+  const struct {
+    const char* name;
+    std::string chunks;
+    bool loads;
+  } cases[] = {
+      {"full.png", Chunk("PLTE", std::string(768, '\x40')) + Chunk("tRNS", std::string(256, '\x80')), true},
+      {"plte.png", Chunk("PLTE", std::string(771, '\x40')), false},
+      {"trns.png", Chunk("PLTE", std::string(768, '\x40')) + Chunk("tRNS", std::string(257, '\x80')), false},
+      {"huge.png", Chunk("PLTE", std::string(size_t(3) << 22, '\x40')), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / c.name;
+    WriteBytes(path, std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", imaging::testing::IhdrData(4, 1, 8, 3)) +
+                         c.chunks + Chunk("IDAT", rows) + Chunk("IEND"));
+    EXPECT_EQ(SearchedOrRefused(path, sampling).empty(), c.loads);
+    EXPECT_EQ(WholeCandidate(path).has_value(), c.loads);
+    EXPECT_EQ(WholeDecodeRefusal(path, imaging::TPNGFileFormat::StaticClass()).empty(), c.loads);
+  }
+}
+
+// A PNG whose one row takes 8 MB as the class reads it (16 MB in the file) leaves the search's
+// sampling holding no buffer of its size once it was searched: the files after it do not keep
+// it, uncharged. (A small PNG searched first leaves what every search keeps.)
+TEST_F(SampledRender, SamplingBuffersOfAWideRowAreFreedAfterItsFile) {
+  using imaging::testing::Chunk;
+  const auto write = [&](const std::string& name, uint32_t width) {
+    WriteBytes(dir / name, std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", imaging::testing::IhdrData(width, 1, 16, 6)) +
+                               Chunk("IDAT", imaging::testing::Zlib(std::string(1 + size_t(width) * 8, '\0'))) +
+                               Chunk("IEND"));
+    return dir / name;
+  };
+  EXPECT_EQ(SearchedOrRefused(write("small.png", 300), sampling), "");
+  const std::string wide = write("wide.png", 1u << 21);
+  const int64_t before = win::testing::HeapInUseBytes();
+  EXPECT_EQ(SearchedOrRefused(wide, sampling), "");
+  EXPECT_LT(win::testing::HeapInUseBytes() - before, int64_t(1) << 20);
+}
+
 // What the search's picture classes and codecs hold while a picture decodes is charged to the
 // decode's budget, whatever code allocates it: under a budget lower than a picture's working
 // rows or tiles, each road refuses the picture for memory rather than holding more. A picture
@@ -1758,6 +1805,46 @@ TEST_F(SampledRender, MetafileTextHoldsItsGlyphsOnlyWhileItPlays) {
   if (testing::kBandsResidentMeasured) {  // a sanitizer's quarantine keeps what the plays freed
     EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(64) << 20);
   }
+}
+
+// A metafile of 500 fonts, each another height or another name, each drawing one
+// ideograph, which the faces the names map to lack and a large face stands in for. The faces
+// a play opens for them (the fonts' own and the stand-ins) are what its records make: they
+// are charged to the budget and held to a bound, so the search plays it within idle + 64 MB,
+// gives back all it charged, and under a budget smaller than one face's tables the play is
+// refused room for faces rather than holding more.
+TEST_F(SampledRender, MetafileFontsHoldTheirFacesWithinTheBudget) {
+  constexpr int kFonts = 500;
+  gui::testing::Emf emf(200, 200, 2);
+  for (int i = 0; i < kFonts; ++i) {
+    std::vector<uint8_t> font(92, 0);
+    const int32_t height = -(12 + i % 250);
+    std::memcpy(font.data(), &height, 4);
+    const std::u16string face = u"Arial " + std::u16string(1, char16_t(u'A' + i / 250));
+    std::memcpy(font.data() + 28, face.data(), 2 * face.size());
+    std::vector<uint8_t> ideograph;
+    gui::testing::Put16(ideograph, 0x4E00 + i);
+    gui::testing::Put16(ideograph, 0);
+    emf.Record(82, {1}, font)  // EMR_EXTCREATEFONTINDIRECTW into slot 1, the font before deleted
+        .Record(37, {1})       // EMR_SELECTOBJECT
+        .Record(84, {0, 0, 0, 0, 1, 0, 0, 0, 10 + i % 150, 1, 76, 0, 0, 0, 0, 0, 0}, ideograph);  // EMR_EXTTEXTOUTW
+  }
+  const std::vector<uint8_t> bytes = emf.End();
+  const std::string path = dir / "fonts.emf";
+  WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+  const int64_t before = testing::ResetPeakResident();
+  {
+    gui::TAllocationBudget outer;
+    EXPECT_EQ(SearchedOrRefused(path, sampling), "");
+    EXPECT_EQ(outer.Held(), 0);
+    EXPECT_FALSE(outer.Exceeded());
+  }
+  if (testing::kBandsResidentMeasured) {
+    EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(64) << 20);
+  }
+  const gui::TAllocationBudget lower(int64_t(64) << 10);
+  EXPECT_EQ(SearchedOrRefused(path, sampling), "");
+  EXPECT_TRUE(lower.Exceeded());
 }
 
 }  // namespace app

@@ -9,11 +9,10 @@
 //
 // How a library's allocations reach it: OpenJPEG and libtiff have no allocator hook, so the
 // build links their static archives with the archives' own calls to malloc, calloc, realloc,
-// posix_memalign and free renamed to the BudgetedMalloc ... functions below (objcopy
-// --redefine-syms, see imaging/CMakeLists.txt). Nothing else is rerouted: the process's
-// allocator and the sanitizers' interceptors behind it stay as they are, and the wrappers call
-// them. Each block carries a small header in front of it naming what it was charged and who
-// paid, so that freeing it gives back exactly that to exactly those budgets.
+// posix_memalign and free renamed to the budgeted allocator's (platform/win/kernel/
+// BudgetedAllocator.h; objcopy --redefine-syms, see imaging/CMakeLists.txt). Nothing else is
+// rerouted: the process's allocator and the sanitizers' interceptors behind it stay as they
+// are, and the wrappers call them.
 //
 // Budgets are per thread and nest (see platform/gui/rtl/AllocationBudget.h); the libraries
 // are asked to decode on the calling thread only.
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "platform/gui/rtl/AllocationBudget.h"
+#include "platform/win/kernel/BudgetedAllocator.h"
 
 namespace imaging {
 
@@ -49,6 +49,16 @@ private:
   gui::TCharge FCharge;
 };
 
+// Bytes a codec's records of a file hold (frames, pages, the data kept of them), charged to
+// the thread's budgets while this lives; past the bound the file is refused instead.
+class TFileCharge {
+public:
+  explicit TFileCharge(int64_t bytes);
+
+private:
+  gui::TCharge FCharge;
+};
+
 // A zeroed working buffer of a codec, charged so before it is allocated.
 class TChargedBuffer {
 public:
@@ -64,12 +74,3 @@ private:
 };
 
 }  // namespace imaging
-
-// The allocator OpenJPEG's archive is linked against (see above).
-extern "C" {
-void* BudgetedMalloc(size_t size);
-void* BudgetedCalloc(size_t count, size_t size);
-void* BudgetedRealloc(void* block, size_t size);
-int BudgetedPosixMemalign(void** block, size_t alignment, size_t size);
-void BudgetedFree(void* block);
-}

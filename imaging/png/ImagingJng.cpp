@@ -110,12 +110,12 @@ void TNGFileLoader::DecodeJngFrame(TFrameInfo& frame, TImageData& image) {
       RaiseCodecError(SJngStreamSize, {width, height, sampling->SourceWidth(), sampling->SourceHeight()});
   };
   TScopedImage colour;
-  DecodeJpegStream(*PieceStream(frame.JpegPieces, frame.JpegData), colour.image);
+  DecodeJpegStream(*PieceStream(frame.JpegPieces), colour.image);
   if (HasAlpha(JHDR) && (colour.image.Format == F::Gray8 || colour.image.Format == F::R8G8B8)) {
     checkPickedAtHeaderSize();
     TScopedImage alpha;
     if (JHDR.AlphaCompression != AlphaAsPng) {
-      DecodeJpegStream(*PieceStream(frame.AlphaJpegPieces, frame.AlphaJpegData), alpha.image);
+      DecodeJpegStream(*PieceStream(frame.AlphaJpegPieces), alpha.image);
       checkPickedAtHeaderSize();
     } else {
       const TPngHeader header{JHDR.Width, JHDR.Height, JHDR.AlphaSampleDepth, PngGray, 0, JHDR.AlphaFilter,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "imaging/Imaging.h"
 #include "imaging/core/ImagingCodecInput.h"
@@ -18,19 +19,6 @@ namespace {
 
 // The simplicity profile that written files declare.
 constexpr uint32_t WrittenSimplicityProfile = 473;
-
-// Refuses, before anything is decoded, images that together would take more than
-// MaxComposedBytes: a small file can hold many frames of the largest size. Every image
-// takes at most 8 bytes a pixel.
-void WeighFrames(std::span<const std::unique_ptr<TFrameInfo>> frames) {
-  int64_t bytes = 0;
-  for (const auto& frame : frames) {
-    const int64_t pixels = int64_t(std::max(frame->Width, 0)) * std::max(frame->Height, 0);
-    if (pixels > (MaxComposedBytes - bytes) / 8) throw EImagingError(gui::Format(SMngTooLarge, {MaxComposedBytes}));
-    bytes += pixels * 8;
-  }
-}
-
 }  // namespace
 
 // ---- TMNGFileFormat ----------------------------------------------------------------------
@@ -50,6 +38,8 @@ TMNGFileFormat::TMNGFileFormat() {
 
 bool TMNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool OnlyFirstImage) {
   GetCurrentIO(FIO);
+  // The records of the frames are charged as they are read.
+  const TAllocationBudget budget;
   TNGFileLoader loader;
   if (!loader.ReadChunks(handle, OnlyFirstImage ? 1 : SIZE_MAX)) return false;
   if (loader.Frames.empty()) {
@@ -69,7 +59,9 @@ bool TMNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
     return true;
   }
   const size_t count = OnlyFirstImage ? 1 : loader.Frames.size();
-  WeighFrames(std::span(loader.Frames).first(count));
+  std::vector<TFrameInfo*> weighed;
+  for (size_t i = 0; i < count; ++i) weighed.push_back(loader.Frames[i].get());
+  WeighFrameImages(weighed, SMngTooLarge);
   images.resize(count);
   for (size_t i = 0; i < count; ++i) loader.DecodeFrame(*loader.Frames[i], images[i]);
   return true;

@@ -111,6 +111,8 @@ bool TPNGFileFormat::ComposeIntoSink(TNGFileLoader& loader, std::span<TFrameInfo
 
 bool TPNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool OnlyFirstImage) {
   GetCurrentIO(FIO);
+  // The records of the frames are charged as they are read.
+  const TAllocationBudget budget;
   TNGFileLoader loader;
   if (!loader.ReadChunks(handle)) return false;
   std::vector<TFrameInfo*> frames;
@@ -127,6 +129,8 @@ bool TPNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   // each placed on the canvas, so that only the canvas's picked pixels are composed.
   size_t decoded = frames.size();
   if (OnlyFirstImage) decoded = compose ? TAPNGAnimator::FramesOfFirstImage(frames, control) : 1;
+  // Frames kept as they are take the same total cap as composed ones.
+  if (!compose) WeighFrameImages(std::span(frames).first(decoded), SApngTooLarge);
   std::vector<TFramePlace> places;
   if (compose && OnlyFirstImage && TSampledLoad::Current())
     for (size_t i = 0; i < decoded; ++i) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -159,10 +160,11 @@ void Append(gui::TMemoryStream& stream, const uint8_t* data, size_t count) {
 // would take more than the bytes.
 constexpr int64_t SmallChunkBytes = 256;
 
-// The data of the chunk from `skip` bytes in: a small chunk's read into `memory`, a larger
-// one's place in the file noted and the chunk passed over.
+// The data of the chunk from `skip` bytes in: a small chunk's read into `memory`, where the
+// small chunks of every frame lie one after another, what it grows by charged; a larger one's
+// place in the file noted and the chunk passed over.
 void TakeData(TChunkReader& reader, const TChunkHeader& chunk, uint32_t skip, std::vector<TDataPiece>& pieces,
-              gui::TMemoryStream& memory) {
+              gui::TMemoryStream& memory, std::deque<TFileCharge>& charges) {
   const int64_t length = int64_t(chunk.Length) - skip;
   if (length > SmallChunkBytes) {
     pieces.push_back({reader.Position() + skip, length, false});
@@ -170,9 +172,13 @@ void TakeData(TChunkReader& reader, const TChunkHeader& chunk, uint32_t skip, st
   }
   const std::vector<uint8_t>& data = reader.ReadData(chunk);
   if (length == 0) return;
-  if (pieces.empty() || !pieces.back().InMemory) pieces.push_back({memory.Size(), 0, true});
+  const int64_t end = memory.Size();
+  if (pieces.empty() || !pieces.back().InMemory || pieces.back().Offset + pieces.back().Length != end)
+    pieces.push_back({end, 0, true});
   pieces.back().Length += length;
+  const int64_t capacity = memory.Capacity();
   Append(memory, data.data() + skip, size_t(length));
+  if (memory.Capacity() > capacity) charges.emplace_back(memory.Capacity() - capacity);
 }
 
 // Data pieces as one stream, read where they lie as they are asked for.
@@ -339,6 +345,15 @@ void WriteAnimationFrame(TChunkWriter& writer, TFrameInfo& frame, bool first, co
 
 // ---- Frames and handlers -----------------------------------------------------------------
 
+void WeighFrameImages(std::span<TFrameInfo* const> frames, std::string_view tooLarge) {
+  int64_t bytes = 0;
+  for (const TFrameInfo* frame : frames) {
+    const int64_t pixels = int64_t(std::max(frame->Width, 0)) * std::max(frame->Height, 0);
+    if (pixels > (MaxComposedBytes - bytes) / 8) RaiseCodecError(tooLarge, {MaxComposedBytes});
+    bytes += pixels * 8;
+  }
+}
+
 void TFrameInfo::CopySharedFrom(const TFrameInfo& first) {
   PngHeader = first.PngHeader;
   JngHeader = first.JngHeader;
@@ -358,6 +373,8 @@ TFrameInfo& TNGFileHandler::NewFrame() { return *Frames.emplace_back(std::make_u
 
 bool TNGFileLoader::ReadChunks(TImagingHandle handle, size_t keepData) {
   ClearFrames();
+  FSmallData.Clear();
+  FSmallDataCharges.clear();
   FHandle = handle;
   TChunkReader reader(FIO, handle);
   TNGSignature signature;
@@ -413,14 +430,14 @@ bool TNGFileLoader::ReadChunks(TImagingHandle handle, size_t keepData) {
       case fdAT:
         if (chunk.Type == fdAT && chunk.Length < 4) RaiseCodecError(SChunkTooShort, {"fdAT", chunk.Length, 4});
         if (frame)
-          TakeData(reader, chunk, chunk.Type == fdAT ? 4 : 0, frame->PixelPieces, frame->PixelData);
+          TakeData(reader, chunk, chunk.Type == fdAT ? 4 : 0, frame->PixelPieces, FSmallData, FSmallDataCharges);
         else reader.Skip(chunk);
         break;
       case JDAT:
       case JDAA:
         if (frame) {
-          if (chunk.Type == JDAT) TakeData(reader, chunk, 0, frame->JpegPieces, frame->JpegData);
-          else TakeData(reader, chunk, 0, frame->AlphaJpegPieces, frame->AlphaJpegData);
+          TakeData(reader, chunk, 0, chunk.Type == JDAT ? frame->JpegPieces : frame->AlphaJpegPieces, FSmallData,
+                   FSmallDataCharges);
         } else {
           reader.Skip(chunk);
         }
@@ -460,7 +477,7 @@ std::function<size_t(const uint8_t*& data)> TNGFileLoader::PixelInput(const TFra
     const TDataPiece& p = frame.PixelPieces[piece];
     const int64_t count = std::min(p.Length - done, p.InMemory ? int64_t(UINT32_MAX) : BufferBytes);
     if (p.InMemory) {
-      data = static_cast<const uint8_t*>(frame.PixelData.Memory()) + p.Offset + done;
+      data = static_cast<const uint8_t*>(FSmallData.Memory()) + p.Offset + done;
     } else {
       buffer->resize(size_t(count));
       // The chunks lay inside the file when it was read; one that does no more was cut since.
@@ -474,9 +491,8 @@ std::function<size_t(const uint8_t*& data)> TNGFileLoader::PixelInput(const TFra
   };
 }
 
-std::unique_ptr<gui::TStream> TNGFileLoader::PieceStream(const std::vector<TDataPiece>& pieces,
-                                                        gui::TMemoryStream& memory) const {
-  return std::make_unique<TPieceStream>(FIO, FHandle, pieces, memory);
+std::unique_ptr<gui::TStream> TNGFileLoader::PieceStream(const std::vector<TDataPiece>& pieces) {
+  return std::make_unique<TPieceStream>(FIO, FHandle, pieces, FSmallData);
 }
 
 void TNGFileSaver::WriteChunks(TImagingHandle handle) {

@@ -9,12 +9,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "imaging/ImagingIO.h"
+#include "imaging/budget/ImagingAllocationBudget.h"
 #include "imaging/ImagingTypes.h"
 #include "platform/gui/streams/Streams.h"
 
@@ -77,7 +80,7 @@ struct TFramePlace {
 };
 
 // A run of a frame's image data as read: `Length` bytes at `Offset` of the file, or, InMemory,
-// of the frame's PixelData.
+// of the loader's small data.
 struct TDataPiece {
   int64_t Offset = 0, Length = 0;
   bool InMemory = false;
@@ -114,16 +117,23 @@ struct TFrameInfo {
   TSharedBytes Palette;               // RGB triples
   TSharedBytes Transparency;          // tRNS bytes
   std::vector<uint8_t> Background;    // bKGD bytes
-  gui::TMemoryStream PixelData;       // IDAT and fdAT data written, or of those read the small chunks'
+  gui::TMemoryStream PixelData;       // IDAT and fdAT data written
   std::vector<TDataPiece> PixelPieces;  // IDAT and fdAT data read, in order
-  gui::TMemoryStream JpegData;        // JDAT data written, or of those read the small chunks'
-  gui::TMemoryStream AlphaJpegData;   // JDAA data, the same way
+  gui::TMemoryStream JpegData;        // JDAT data written
+  gui::TMemoryStream AlphaJpegData;   // JDAA data written
   std::vector<TDataPiece> JpegPieces, AlphaJpegPieces;  // JDAT and JDAA data read, in order
+  // The record is charged to the budgets of the load that reads it.
+  TFileCharge Charge{int64_t(sizeof(TFrameInfo))};
 
   int32_t PaletteCount() const { return int32_t(Palette.size() / 3); }
   // Headers, palette and transparency of the first frame, for a later animation frame.
   void CopySharedFrom(const TFrameInfo& first);
 };
+
+// Raises EImagingError (`tooLarge`, of MaxComposedBytes), before anything is decoded, when
+// the frames' images together could take more than MaxComposedBytes, each at most 8 bytes a
+// pixel: a small file can hold many frames of the largest size.
+void WeighFrameImages(std::span<TFrameInfo* const> frames, std::string_view tooLarge);
 
 class TNGFileHandler {
 public:
@@ -172,11 +182,15 @@ public:
 private:
   // The frame's image data piece by piece, from the file a buffer at a time.
   std::function<size_t(const uint8_t*& data)> PixelInput(const TFrameInfo& frame) const;
-  // JPEG data read as pieces (the pieces in memory lie in `memory`), as one read-only stream
-  // that reads the file as it is read; it needs the handle as PixelInput does.
-  std::unique_ptr<gui::TStream> PieceStream(const std::vector<TDataPiece>& pieces, gui::TMemoryStream& memory) const;
+  // JPEG data read as pieces, as one read-only stream that reads the file as it is read; it
+  // needs the handle as PixelInput does.
+  std::unique_ptr<gui::TStream> PieceStream(const std::vector<TDataPiece>& pieces);
 
   TImagingHandle FHandle = nullptr;
+  // The small image data chunks of every frame, one after another: a buffer a frame would
+  // take more than the bytes. What it holds is charged as it grows.
+  gui::TMemoryStream FSmallData;
+  std::deque<TFileCharge> FSmallDataCharges;
 };
 
 class TNGFileSaver : public TNGFileHandler {

@@ -23,6 +23,7 @@ inline constexpr std::string_view SApngFirstFrame =
 inline constexpr std::string_view SApngTooLargeToCompose =
     "Animation of %d frames of %d x %d pixels is too large to compose.";
 inline constexpr std::string_view SMngTooLarge = "The MNG images together would take more than %d bytes.";
+inline constexpr std::string_view SApngTooLarge = "The animation's frames together would take more than %d bytes.";
 inline constexpr std::string_view SJngHeader =
     "JNG colour type %d, compression %d or alpha sample depth %d with alpha compression %d is not valid.";
 inline constexpr std::string_view SJngSampleDepth = "JNG images with %d-bit samples are not supported.";

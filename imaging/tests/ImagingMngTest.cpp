@@ -11,6 +11,7 @@
 
 #include "imaging/core/ImagingFormats.h"
 #include "imaging/ImagingIO.h"
+#include "imaging/budget/ImagingAllocationBudget.h"
 #include "imaging/png/ImagingMng.h"
 #include "imaging/png/ImagingNetworkGraphicsChunks.h"
 #include "imaging/ImagingOptions.h"
@@ -18,6 +19,7 @@
 #include "imaging/tests/CodecTestSupport.h"
 #include "imaging/tests/ImagingPngTestSupport.h"
 #include "platform/gui/graphics/StretchSampling.h"
+#include "platform/win/tests/HeapInUse.h"
 
 using namespace imaging;
 using namespace imaging::testing;
@@ -333,4 +335,73 @@ TEST_F(MngCodec, OnePaletteForEveryFrameAndNoneLongerThan256Entries) {
     ASSERT_EQ(loader.Frames.size(), std::min<size_t>(keep, 2000));
     for (const auto& frame : loader.Frames) EXPECT_EQ(frame->Palette.data(), loader.GlobalPalette.data());
   }
+}
+
+// Files of some 16,000 frames of one pixel, each a few dozen bytes (MNG images, animated PNG
+// frames): the records a load builds of them, with the image data held in memory, take a
+// small part of what the file's frames hold in pixels and no more than a few times its bytes,
+// and they are charged to the decode's budget: under a budget of 1 MB each load that builds
+// them is refused for memory, and the first MNG image, read from the first frame's records
+// alone, is not.
+TEST_F(MngCodec, FrameRecordsHeldInProportionAndCharged) {
+  constexpr int kFrames = 16'000;
+  const std::string pixel = Zlib(std::string(2, '\0'));
+  std::string mng = MngSig + Mhdr(1, 1);
+  for (int i = 0; i < kFrames; ++i)
+    mng += Chunk("IHDR", IhdrData(1, 1, 8, 0)) + Chunk("IDAT", pixel) + Chunk("IEND");
+  mng += Chunk("MEND");
+  std::string apng = std::string(PngSignatureBytes) + Chunk("IHDR", IhdrData(1, 1, 8, 0)) +
+                     Chunk("acTL", Be32(kFrames) + Be32(0)) + FcTL(0, 1, 1, 0, 0) + Chunk("IDAT", pixel);
+  for (uint32_t i = 1; i < kFrames; ++i) apng += FcTL(2 * i - 1, 1, 1, 0, 0) + FdAT(2 * i, pixel);
+  apng += Chunk("IEND");
+  const struct {
+    const char* name;
+    const std::string& file;
+    TImageFileFormat& format;
+    bool onlyFirst, refusedUnderOneMegabyte;
+  } cases[] = {
+      {"MNG", mng, Mng(), false, true},
+      {"MNG, first image", mng, Mng(), true, false},
+      {"animated PNG", apng, *FileFormatForClass(TPNGFileFormat::StaticClass()), false, true},
+      {"animated PNG, first image", apng, *FileFormatForClass(TPNGFileFormat::StaticClass()), true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LT(c.file.size(), size_t(1) << 20);
+    SelectMemoryIO();
+    std::string bytes = c.file;
+    TMemoryIORec rec{reinterpret_cast<uint8_t*>(bytes.data()), 0, int64_t(bytes.size())};
+    const int64_t before = win::testing::HeapInUseBytes();
+    {
+      TNGFileLoader loader;
+      ASSERT_TRUE(loader.ReadChunks(&rec));
+      EXPECT_EQ(loader.Frames.size(), size_t(kFrames));
+      EXPECT_LT(win::testing::HeapInUseBytes() - before, 8 * int64_t(bytes.size()));
+    }
+    EXPECT_EQ(LoadFailure(c.format, c.file, c.onlyFirst), "");
+    const TAllocationBudget lower(int64_t(1) << 20);
+    const std::string refused = LoadFailure(c.format, c.file, c.onlyFirst);
+    if (c.refusedUnderOneMegabyte) EXPECT_NE(refused.find("more memory than a decode may hold"), std::string::npos) << refused;
+    else EXPECT_EQ(refused, "");
+  }
+}
+
+// The same 33 frames of 4096 x 4096 pixels, some 540 KB of data, as MNG images and as an
+// animated PNG whose frames need no composing: both are weighed against the one total cap
+// before anything is decoded, and both refused.
+TEST_F(MngCodec, FramesOfEveryContainerTakeOneTotalCap) {
+  constexpr uint32_t kSide = 4096;
+  constexpr int kFrames = 33;
+  const std::string rows = Zlib(std::string(size_t(kSide) * (kSide + 1), '\0'), 9);
+  std::string mng = MngSig + Mhdr(kSide, kSide);
+  for (int i = 0; i < kFrames; ++i) mng += Chunk("IHDR", IhdrData(kSide, kSide, 8, 0)) + Chunk("IDAT", rows) + Chunk("IEND");
+  mng += Chunk("MEND");
+  std::string apng = std::string(PngSignatureBytes) + Chunk("IHDR", IhdrData(kSide, kSide, 8, 0)) +
+                     Chunk("acTL", Be32(kFrames) + Be32(0)) + FcTL(0, kSide, kSide, 0, 0) + Chunk("IDAT", rows);
+  for (uint32_t i = 1; i < kFrames; ++i) apng += FcTL(2 * i - 1, kSide, kSide, 0, 0) + FdAT(2 * i, rows);
+  apng += Chunk("IEND");
+  ASSERT_LT(apng.size(), size_t(1) << 20);
+  EXPECT_EQ(LoadFailure(Mng(), mng), "The MNG images together would take more than 4294967294 bytes.");
+  EXPECT_EQ(LoadFailure(*FileFormatForClass(TPNGFileFormat::StaticClass()), apng),
+            "The animation's frames together would take more than 4294967294 bytes.");
 }

@@ -4,14 +4,21 @@
 #include "platform/win/gdi/FontFaceImpl.h"
 #include "platform/win/gdi/SymbolFace.h"
 #include "platform/win/kernel/AllocationBudget.h"
+#include "platform/win/kernel/BudgetedAllocator.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <tuple>
 
 // GCC names an AddressSanitizer build with a macro, clang with a feature.
@@ -30,10 +37,36 @@ namespace win::gdi {
 
 namespace {
 
+// The play open on the thread, whose fonts are its own (FontPlayScope).
+thread_local FontPlayScope::State* tPlay = nullptr;
+
+// What FreeType allocates while a play is open on the thread is charged to the thread's
+// budgets (it is called on the thread whose work needs it, under FreeTypeMutex), so that the
+// faces a play opens count against the play's bound. The process's own fonts, and the
+// library's state, kept for good, count against none: a budget open for other work must not
+// leave them unopened.
+void* AllocateForFreeType(long size) {
+  if (tPlay) return BudgetedMalloc(size_t(size));
+  const TOutsideBudgets none;
+  return BudgetedMalloc(size_t(size));
+}
+
+void* ReallocateForFreeType(void* block, long size) {
+  if (tPlay) return BudgetedRealloc(block, size_t(size));
+  const TOutsideBudgets none;
+  return BudgetedRealloc(block, size_t(size));
+}
+
 FT_Library Library() {
   static FT_Library lib = [] {
+    static FT_MemoryRec_ memory{nullptr, [](FT_Memory, long size) { return AllocateForFreeType(size); },
+                                [](FT_Memory, void* block) { BudgetedFree(block); },
+                                [](FT_Memory, long, long size, void* block) { return ReallocateForFreeType(block, size); }};
+    const TOutsideBudgets forGood;
     FT_Library l = nullptr;
-    FT_Init_FreeType(&l);
+    if (FT_New_Library(&memory, &l) != 0) return FT_Library{};
+    FT_Add_Default_Modules(l);
+    FT_Set_Default_Properties(l);
     return l;
   }();
   return lib;
@@ -113,6 +146,33 @@ FaceFile Match(const std::string& family, bool bold, bool italic) {
   return out;
 }
 
+// A font file's bytes, mapped once for the process (FreeType lock held): the faces opened on
+// it, however many, share its resident pages. Empty when it cannot be read.
+std::span<const FT_Byte> FileBytes(const std::string& path) {
+  static std::map<std::string, std::span<const FT_Byte>> mapped;
+  auto [it, added] = mapped.try_emplace(path);
+  if (!added) return it->second;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    void* bytes = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    if (bytes != MAP_FAILED) it->second = {static_cast<const FT_Byte*>(bytes), size_t(st.st_size)};
+  }
+  close(fd);
+  return it->second;
+}
+
+// A face of the file, or null (FreeType lock held).
+FT_Face OpenFace(const FaceFile& file) {
+  const std::span<const FT_Byte> bytes = FileBytes(file.path);
+  FT_Face face = nullptr;
+  if (!Library() || bytes.empty() ||
+      FT_New_Memory_Face(Library(), bytes.data(), FT_Long(bytes.size()), file.index, &face) != 0)
+    return nullptr;
+  return face;
+}
+
 // A face that may stand in for characters a realised face lacks.
 struct Candidate {
   FaceFile file;
@@ -176,9 +236,8 @@ FT_Face FontFace::Impl::FallbackFor(char32_t ch) const {
     if (!FcCharSetHasChar(c.chars, FcChar32(ch))) continue;
     auto [it, added] = fallbacks.try_emplace({c.file.path, c.file.index}, nullptr);
     if (added) {
-      FT_Face opened = nullptr;
-      if (FT_New_Face(Library(), c.file.path.c_str(), c.file.index, &opened) == 0 &&
-          FT_Set_Char_Size(opened, charWidth, charHeight, 72, 72) != 0) {
+      FT_Face opened = OpenFace(c.file);
+      if (opened && FT_Set_Char_Size(opened, charWidth, charHeight, 72, 72) != 0) {
         FT_Done_Face(opened);
         opened = nullptr;
       }
@@ -195,14 +254,6 @@ FT_Face FontFace::Impl::FaceFor(char32_t ch) const {
   return FallbackFor(ch);
 }
 
-void FontFace::Impl::ReportMissing(const FontFace& f, char32_t ch) const {
-  if (std::exchange(missingReported, true)) return;
-  std::string name;
-  for (char16_t c : f.faceName) name += c < 0x80 ? char(c) : '?';
-  std::fprintf(stderr, "quorvex: no installed font has U+%04X (asked of \"%s\", %d pixels high); "
-               "such characters are drawn as boxes\n", unsigned(ch), name.c_str(), f.height);
-}
-
 namespace {
 
 // Equal requests share the realised face.
@@ -211,6 +262,9 @@ using FaceKey = std::tuple<std::string, bool, bool, LONG, LONG, LONG, bool, bool
 }  // namespace
 
 struct FontPlayScope::State {
+  // What FreeType holds for the play's faces and its glyphs are charged here, and to the
+  // thread's budgets; closed after the faces are let go.
+  TAllocationBudget budget{GlyphBytesPerPlay + FaceBytesPerPlay};
   std::map<FaceKey, std::shared_ptr<const FontFace>> faces;
   int64_t held = 0;
   bool full = false;  // a glyph was left blank for the bound
@@ -244,11 +298,14 @@ struct FontPlayScope::State {
   }
 };
 
-namespace {
-
-thread_local FontPlayScope::State* tPlay = nullptr;
-
-}  // namespace
+void FontFace::Impl::ReportMissing(const FontFace& f, char32_t ch) const {
+  // A face the play had no room left for is no character missing from the fonts.
+  if ((play && play->budget.Exceeded()) || std::exchange(missingReported, true)) return;
+  std::string name;
+  for (char16_t c : f.faceName) name += c < 0x80 ? char(c) : '?';
+  std::fprintf(stderr, "quorvex: no installed font has U+%04X (asked of \"%s\", %d pixels high); "
+               "such characters are drawn as boxes\n", unsigned(ch), name.c_str(), f.height);
+}
 
 FontPlayScope::FontPlayScope() : FState(std::make_unique<State>()), FOuter(tPlay) { tPlay = FState.get(); }
 
@@ -364,8 +421,8 @@ std::shared_ptr<FontFace> NewFace(const LOGFONTW& log, const std::string& family
   f->impl->italic = italic;
   {
     std::lock_guard lock(FreeTypeMutex());
-    FT_Face face = nullptr;
-    if (Library() && FT_New_Face(Library(), file.path.c_str(), file.index, &face) == 0) f->impl->face = face;
+    FT_Face face = OpenFace(file);
+    f->impl->face = face;
     if (face) {
       const double upem = face->units_per_EM;
       double win_ascent = face->ascender, win_descent = -face->descender;

@@ -1,6 +1,7 @@
 #include "platform/win/kernel/AllocationBudget.h"
 
 #include <atomic>
+#include <utility>
 
 namespace win {
 
@@ -53,6 +54,10 @@ void TAllocationBudget::Credit(int64_t bytes, const TPayer& payer) {
   for (TAllocationBudget* b = tInnermost; b; b = b->FOuter)
     if (b->FSerial <= payer) b->FHeld -= bytes;
 }
+
+TOutsideBudgets::TOutsideBudgets() : FInnermost(std::exchange(tInnermost, nullptr)) {}
+
+TOutsideBudgets::~TOutsideBudgets() { tInnermost = FInnermost; }
 
 TCharge::TCharge(int64_t bytes) : FBytes(bytes), FHeld(TAllocationBudget::Charge(bytes, FPayer)) {}
 

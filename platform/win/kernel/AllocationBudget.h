@@ -47,6 +47,20 @@ private:
   TAllocationBudget* FOuter;
 };
 
+// While this lives the thread's budgets are out of reach: what is charged counts against none
+// and gives back to none. For what the process keeps for good (a library's own state), which
+// the work that happens to need it first must not pay for.
+class TOutsideBudgets {
+public:
+  TOutsideBudgets();
+  ~TOutsideBudgets();
+  TOutsideBudgets(const TOutsideBudgets&) = delete;
+  TOutsideBudgets& operator=(const TOutsideBudgets&) = delete;
+
+private:
+  TAllocationBudget* FInnermost;
+};
+
 // Bytes held while this lives, charged to the thread's budgets; none when that was refused.
 class TCharge {
 public:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/kernel/AllocationBudget.h"
 #include "platform/win/tests/GdiTestSupport.h"
 #include "platform/win/tests/ScriptSamples.h"
 
@@ -204,4 +205,21 @@ TEST(FontFallback, MissingCharacterIsLoggedOncePerFont) {
   DeleteObject(font);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_NE(said.find("U+10FFFD"), std::string::npos) << said;
+}
+
+// The process's own fonts are no work of outside bytes: realised, and their fallback faces
+// opened, for the first time while a budget with no room left is open on the thread (a decode
+// whose progress handler draws), they draw as they draw without it.
+TEST(FontFallback, FontsOfTheProcessOpenedUnderAFullBudgetStillDraw) {
+  const std::u16string text = u"Budget \u4E2D\u6587";  // the ideographs from a face that stands in
+  HFONT font = Font("Arial", -29), again = Font("Arial", -29);  // a size no other test asks for
+  Picture underBudget;
+  {
+    const TAllocationBudget full(0);
+    underBudget = Draw(font, text);
+  }
+  EXPECT_TRUE(underBudget == Draw(again, text));
+  EXPECT_GT(underBudget.ink.right - underBudget.ink.left, 100);
+  DeleteObject(font);
+  DeleteObject(again);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/win/kernel/SystemLock.h"
 #include "platform/win/user/Backend.h"
 #include "platform/win/user/MessageQueue.h"
 
