@@ -103,6 +103,7 @@ TCommonThread::TCommonThread() {
   FRequests.SetDuplicates(gui::dupAccept);
   FEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   FHandle = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &FThreadID);
+  if (!FHandle) FFinished = true;
 }
 
 TCommonThread::~TCommonThread() {
@@ -511,6 +512,10 @@ void TCommonThreadManager::FreeWorkerThread() {
 
 bool StopAndFreeThread(TCommonThread* Thread, const std::function<void()>& Wake) {
   if (!Thread) return true;
+  if (!Thread->Made()) {
+    delete Thread;
+    return true;
+  }
   if (!Thread->Terminated()) Thread->RequestTerminate();
   bool finished = false;
   for (int i = 0; i < 12 && !finished; ++i) {

@@ -103,7 +103,9 @@ public:
 void ReleaseThreadRequest(TCommonThreadRequest* Request);
 
 // A thread object of the library. The thread is made held and starts at Resume (a thread
-// started by this base's constructor could run before the derived object exists).
+// started by this base's constructor could run before the derived object exists). A thread
+// that could not be made (threads, or memory for their stacks, ran out) never runs: it counts
+// as finished, never frees itself, and its maker frees it and takes its work as failed.
 class TCommonThread : public gui::TObject {
   QUORVEX_CLASS(TCommonThread, gui::TObject)
 
@@ -117,6 +119,7 @@ public:
   bool LIFO = true;
   win::HWND TargetWnd = nullptr;  // the worker loop runs only while it is set
   win::HANDLE Handle() const { return FHandle; }
+  bool Made() const { return FHandle != nullptr; }
   win::DWORD ThreadID() const { return FThreadID; }
   bool OLEInitialized() const { return FOLEInitialized; }
   bool Terminated() const { return FTerminated; }

@@ -17,6 +17,7 @@
 #include "platform/gui/controls/Controls.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/kernel/ProcessThreads.h"
+#include "platform/win/tests/ShellTestSupport.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "shell/ThreadManager.h"
@@ -512,6 +513,33 @@ TEST_F(ThreadManagerTest, ThreadObjectsStartAtResumeAndMapPriorities) {
   EXPECT_FALSE(thread.Running());
   EXPECT_TRUE(thread.Terminated());
   EXPECT_TRUE(thread.OLEInitialized());
+}
+
+// A thread that cannot be made (threads, or memory for their stacks, ran out) never runs, counts
+// as finished and is freed by its stop at once, not left behind as one that would end later.
+TEST_F(ThreadManagerTest, AThreadThatCannotBeMadeNeverRunsAndItsStopFreesIt) {
+  static std::atomic<int> alive{0}, ran{0};
+  class TCounted : public TCommonThread {
+  public:
+    TCounted() { ++alive; }
+    ~TCounted() override { --alive; }
+
+  protected:
+    void ExecuteThread() override { ++ran; }
+  };
+  TCommonThread* thread = nullptr;
+  {
+    const win::testing::ThreadsRunOut noThreads;
+    thread = new TCounted;
+  }
+  EXPECT_FALSE(thread->Made());
+  EXPECT_TRUE(thread->Finished());
+  thread->Resume();
+  EXPECT_FALSE(thread->Running());
+  EXPECT_TRUE(StopAndFreeThread(thread));
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(TCommonThread::AbandonedCount(), 0);
 }
 
 }  // namespace
