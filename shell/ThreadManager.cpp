@@ -253,8 +253,14 @@ void TCommonEventThread::ServeOne(int Pass) {
       ResetEvent(Event());
     } else {
       sequence = taken->FSequence;
-      clone = taken->ClassType()->Create<TCommonThreadRequest>();
-      clone->Assign(taken);
+      try {
+        clone = taken->ClassType()->Create<TCommonThreadRequest>();
+        clone->Assign(taken);
+      } catch (...) {
+        // A copy that cannot be made (memory running out) fails as the request itself would.
+        Defer(list.List(), index);
+        return;
+      }
     }
   }
   if (pause) {
@@ -280,12 +286,7 @@ void TCommonEventThread::ServeOne(int Pass) {
       index = IndexOfSequence(list.List(), sequence);
       if (index < 0) return;
       taken = list.At(index);
-      if (!handled) {
-        // Tried again only after the others queued.
-        taken->FFailed = true;
-        list->Move(index, LIFO ? 0 : list->Count() - 1);
-        return;
-      }
+      if (!handled) return Defer(list.List(), index);
       // The request leaves the queue as its result is posted, under the queue's lock: a
       // flush finds it in one place or the other, never in neither.
       list->Delete(index);
@@ -300,6 +301,11 @@ void TCommonEventThread::ServeOne(int Pass) {
     if (Terminated()) return;
     Sleep(10);
   }
+}
+
+void TCommonEventThread::Defer(gui::TList* Queue, int Index) {
+  static_cast<TCommonThreadRequest*>(Queue->Items(Index))->FFailed = true;
+  Queue->Move(Index, LIFO ? 0 : Queue->Count() - 1);
 }
 
 int TCommonEventThread::IndexOfSequence(gui::TList* Queue, uint64_t Sequence) {

@@ -197,6 +197,9 @@ protected:
 private:
   // One pass of the loop.
   void ServeOne(int Pass);
+  // Marks the request at Index of the locked queue failed and puts it where it is tried again
+  // only after the others queued.
+  void Defer(gui::TList* Queue, int Index);
   // Where the request queued with Sequence is in the locked queue; -1 once it left.
   static int IndexOfSequence(gui::TList* Queue, uint64_t Sequence);
 };

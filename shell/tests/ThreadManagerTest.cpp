@@ -45,14 +45,14 @@ struct TLog {
 TLog* Log = nullptr;
 
 // Serves by recording its Tag; with Gated it waits for the gate first; with Failing it never
-// succeeds.
+// succeeds (with CopyOutOfMemory not even its copy on the worker is made).
 class TTestRequest : public TCommonThreadRequest {
   QUORVEX_CLASS(TTestRequest, TCommonThreadRequest)
 
 public:
   TTestRequest() { ++Log->Alive; }
   ~TTestRequest() override { --Log->Alive; }
-  enum TFailure { Declines, OutOfMemory, Throws };
+  enum TFailure { Declines, OutOfMemory, Throws, CopyOutOfMemory };
   bool Gated = false, Failing = false;
   TFailure Failure = Declines;  // how a failing request fails
 
@@ -62,6 +62,10 @@ public:
       Gated = source->Gated;
       Failing = source->Failing;
       Failure = source->Failure;
+      if (Failing && Failure == CopyOutOfMemory) {
+        Try();
+        throw std::bad_alloc();
+      }
     }
   }
   bool HandleRequest() override {
@@ -70,9 +74,7 @@ public:
       WaitForSingleObject(Log->Gate, INFINITE);
     }
     if (Failing) {
-      const uint64_t now = clock::NowUs();
-      if (Log->Tries++ == 0) Log->FirstTryUs = now;
-      Log->LastTryUs = now;
+      Try();
       if (Failure == OutOfMemory) throw std::bad_alloc();
       if (Failure == Throws) throw std::runtime_error("request failed");
       return false;
@@ -80,6 +82,13 @@ public:
     std::lock_guard lock(Log->Lock);
     Log->Served.push_back(Tag);
     return true;
+  }
+
+private:
+  static void Try() {
+    const uint64_t now = clock::NowUs();
+    if (Log->Tries++ == 0) Log->FirstTryUs = now;
+    Log->LastTryUs = now;
   }
 };
 
@@ -322,9 +331,10 @@ TEST_F(ThreadManagerTest, AStuckWorkerIsLeftToEndByItself) {
 
 TEST_F(ThreadManagerTest, AFailingRequestIsRetriedWithPauses) {
   clock::SetVirtual(true);
-  // A request that throws fails as one that declines: the worker goes on, the others are
-  // served, and it is tried again only after a pause.
-  for (TTestRequest::TFailure failure : {TTestRequest::Declines, TTestRequest::OutOfMemory, TTestRequest::Throws}) {
+  // A request that throws, or whose copy cannot be made, fails as one that declines: the worker
+  // goes on, the others are served, and it is tried again only after a pause.
+  for (TTestRequest::TFailure failure : {TTestRequest::Declines, TTestRequest::OutOfMemory, TTestRequest::Throws,
+                                         TTestRequest::CopyOutOfMemory}) {
     if (!manager) {
       manager = std::make_unique<TCommonThreadManager>();
       manager->SetEnabled(true);
