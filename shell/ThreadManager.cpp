@@ -422,12 +422,18 @@ void TCommonThreadManager::AddRequest(TCommonThreadRequest* Request, bool Wake) 
     delete Request;
     gui::Assert(false, "Error: Attemping to add a thread request for control or message id that is not registered");
   }
-  if (!FWorker) CreateWorkerThread();
+  if (!FWorker || !FWorker->Made()) CreateWorkerThread();
   FWorker->AddRequest(Request, Wake);
 }
 
 void TCommonThreadManager::CreateWorkerThread() {
-  FWorker = NewWorkerThread();
+  TCommonEventThread* worker = NewWorkerThread();
+  // A worker that could not be made hands what waits in its queue to the new one.
+  if (const std::unique_ptr<TCommonEventThread> unmade{std::exchange(FWorker, worker)}) {
+    TListLock queued(unmade->Requests());
+    for (int i = 0; i < queued->Count(); ++i) worker->Requests().Add(queued.At(i));
+    queued->Clear();
+  }
   FWorker->TargetWnd = FilterWindow();
   FWorker->Resume();
 }

@@ -241,7 +241,8 @@ public:
   void UnregisterControl(gui::TWinControl* Control);
   // Frees the request when the manager is off. A request without a control is freed, then
   // the assertion "Error: Attemping to add a thread request for control or message id that
-  // is not registered" raised. Queues it otherwise (registered control or not).
+  // is not registered" raised. Queues it otherwise (registered control or not); while no
+  // worker thread can be made, the queue waits for the worker the next request makes.
   void AddRequest(TCommonThreadRequest* Request, bool Wake);
   // Releases the queued requests and pending results of Control (every control for nil),
   // of RequestID (0 any) and of Item (nil any); results of other controls are delivered.
@@ -249,6 +250,7 @@ public:
   void FlushItemRequests(gui::TWinControl* Control, void* Item) { FlushRequests(Control, 0, Item); }
 
 protected:
+  // Makes and starts the worker; one that could not be made before hands it its queue.
   virtual void CreateWorkerThread();
   // The worker CreateWorkerThread starts.
   virtual TCommonEventThread* NewWorkerThread() { return new TCommonEventThread; }

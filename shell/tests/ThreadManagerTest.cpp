@@ -1,6 +1,7 @@
 // Thread requests served by a manager's worker and delivered to controls: priorities, flushes,
 // unregistering, stopping (also a worker stuck in a request), failing requests, icon requests,
 // and results whose control's window went.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -523,6 +524,25 @@ TEST_F(ThreadManagerTest, ThreadObjectsStartAtResumeAndMapPriorities) {
   EXPECT_FALSE(thread.Running());
   EXPECT_TRUE(thread.Terminated());
   EXPECT_TRUE(thread.OLEInitialized());
+}
+
+// Requests queued while no worker can be made (threads ran out) wait in the queue; the next
+// request makes a worker, which serves them all.
+TEST_F(ThreadManagerTest, RequestsQueuedWhileNoWorkerCanBeMadeAreServedByTheNextOne) {
+  {
+    const win::testing::ThreadsRunOut noThreads;
+    manager->AddRequest(Request(first.get(), 1), true);
+  }
+  ASSERT_NE(manager->WorkerThread(), nullptr);
+  EXPECT_FALSE(manager->WorkerThread()->Made());
+  manager->AddRequest(Request(first.get(), 2), true);
+  for (int round = 0; round < 100 && first->Tags.size() < 2; ++round) {
+    WaitForInput();
+    session.PumpUntilIdle();
+  }
+  std::vector<int> tags = first->Tags;
+  std::sort(tags.begin(), tags.end());
+  EXPECT_EQ(tags, (std::vector<int>{1, 2}));
 }
 
 // A thread that cannot be made (threads, or memory for their stacks, ran out) never runs, counts
