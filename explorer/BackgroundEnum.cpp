@@ -155,13 +155,21 @@ void TCustomVirtualExplorerTree::StartBackgroundEnum(PVirtualNode Node) {
     }
   auto handOver = std::make_shared<TEnumHandOver>(ns->AbsolutePIDL());
   TVirtualBackGndEnumThread* thread = NewEnumThread(handOver);
-  thread->SetPriorityLevel(3);
-  thread->FreeOnTerminate = true;
-  handOver->Thread = thread;  // not running yet: no lock needed
   // Its children are asked for while it opens; with none yet, it stays shut until they come.
   handOver->Expand = Node->Flags.Contains(vt::nfToggleInProgress);
+  if (thread->Made()) {
+    thread->SetPriorityLevel(3);
+    thread->FreeOnTerminate = true;
+    handOver->Thread = thread;  // not running yet: no lock needed
+  } else {
+    // No thread, no listing: the next tick tells why, as for a run that failed.
+    delete thread;
+    handOver->Error = win::ERROR_NOT_ENOUGH_MEMORY;
+    handOver->Items = std::make_unique<shell::TCommonPIDLList>();
+    thread = nullptr;
+  }
   FEnumHandOvers.push_back(std::move(handOver));
-  thread->Resume();
+  if (thread) thread->Resume();
   if (!FEnumTimer) SetEnumPollTimer(true);
 }
 

@@ -465,7 +465,7 @@ public:
 
   // Opens the item with the shell. A folder only with ExecuteFolder; a link to a folder only
   // with ExecuteFolderShortcut. WorkingDir when it exists, else the item's folder. In a thread
-  // the answer is true once the thread is started.
+  // the answer is true once the thread is started (false when no thread could be made).
   bool ExecuteItem(const std::u16string& WorkingDir, const std::u16string& CmdLineArgument, bool ExecuteInThread,
                    bool ExecuteFolderShortcut, bool ExecuteFolder);
   // True when the shell renamed the item to a new identity, which the object then takes. A

@@ -56,6 +56,11 @@ bool TNamespace::ExecuteItem(const std::u16string& WorkingDir, const std::u16str
   if (ExecuteInThread) {
     // The thread keeps copies of everything: this item may be gone before it runs.
     auto* thread = new TCommonShellExecuteThread(info, FAbsolutePIDL);
+    if (!thread->Made()) {
+      delete thread;
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return false;
+    }
     thread->Resume();
     return true;
   }

@@ -103,6 +103,7 @@ TCommonThread::TCommonThread() {
   FRequests.SetDuplicates(gui::dupAccept);
   FEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   FHandle = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &FThreadID);
+  if (!FHandle) FFinished = true;
 }
 
 TCommonThread::~TCommonThread() {
@@ -252,8 +253,14 @@ void TCommonEventThread::ServeOne(int Pass) {
       ResetEvent(Event());
     } else {
       sequence = taken->FSequence;
-      clone = taken->ClassType()->Create<TCommonThreadRequest>();
-      clone->Assign(taken);
+      try {
+        clone = taken->ClassType()->Create<TCommonThreadRequest>();
+        clone->Assign(taken);
+      } catch (...) {
+        // A copy that cannot be made (memory running out) fails as the request itself would.
+        Defer(list.List(), index);
+        return;
+      }
     }
   }
   if (pause) {
@@ -279,12 +286,7 @@ void TCommonEventThread::ServeOne(int Pass) {
       index = IndexOfSequence(list.List(), sequence);
       if (index < 0) return;
       taken = list.At(index);
-      if (!handled) {
-        // Tried again only after the others queued.
-        taken->FFailed = true;
-        list->Move(index, LIFO ? 0 : list->Count() - 1);
-        return;
-      }
+      if (!handled) return Defer(list.List(), index);
       // The request leaves the queue as its result is posted, under the queue's lock: a
       // flush finds it in one place or the other, never in neither.
       list->Delete(index);
@@ -299,6 +301,11 @@ void TCommonEventThread::ServeOne(int Pass) {
     if (Terminated()) return;
     Sleep(10);
   }
+}
+
+void TCommonEventThread::Defer(gui::TList* Queue, int Index) {
+  static_cast<TCommonThreadRequest*>(Queue->Items(Index))->FFailed = true;
+  Queue->Move(Index, LIFO ? 0 : Queue->Count() - 1);
 }
 
 int TCommonEventThread::IndexOfSequence(gui::TList* Queue, uint64_t Sequence) {
@@ -415,12 +422,18 @@ void TCommonThreadManager::AddRequest(TCommonThreadRequest* Request, bool Wake) 
     delete Request;
     gui::Assert(false, "Error: Attemping to add a thread request for control or message id that is not registered");
   }
-  if (!FWorker) CreateWorkerThread();
+  if (!FWorker || !FWorker->Made()) CreateWorkerThread();
   FWorker->AddRequest(Request, Wake);
 }
 
 void TCommonThreadManager::CreateWorkerThread() {
-  FWorker = NewWorkerThread();
+  TCommonEventThread* worker = NewWorkerThread();
+  // A worker that could not be made hands what waits in its queue to the new one.
+  if (const std::unique_ptr<TCommonEventThread> unmade{std::exchange(FWorker, worker)}) {
+    TListLock queued(unmade->Requests());
+    for (int i = 0; i < queued->Count(); ++i) worker->Requests().Add(queued.At(i));
+    queued->Clear();
+  }
   FWorker->TargetWnd = FilterWindow();
   FWorker->Resume();
 }
@@ -511,6 +524,10 @@ void TCommonThreadManager::FreeWorkerThread() {
 
 bool StopAndFreeThread(TCommonThread* Thread, const std::function<void()>& Wake) {
   if (!Thread) return true;
+  if (!Thread->Made()) {
+    delete Thread;
+    return true;
+  }
   if (!Thread->Terminated()) Thread->RequestTerminate();
   bool finished = false;
   for (int i = 0; i < 12 && !finished; ++i) {

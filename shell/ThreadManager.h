@@ -103,7 +103,9 @@ public:
 void ReleaseThreadRequest(TCommonThreadRequest* Request);
 
 // A thread object of the library. The thread is made held and starts at Resume (a thread
-// started by this base's constructor could run before the derived object exists).
+// started by this base's constructor could run before the derived object exists). A thread
+// that could not be made (threads, or memory for their stacks, ran out) never runs: it counts
+// as finished, never frees itself, and its maker frees it and takes its work as failed.
 class TCommonThread : public gui::TObject {
   QUORVEX_CLASS(TCommonThread, gui::TObject)
 
@@ -117,6 +119,7 @@ public:
   bool LIFO = true;
   win::HWND TargetWnd = nullptr;  // the worker loop runs only while it is set
   win::HANDLE Handle() const { return FHandle; }
+  bool Made() const { return FHandle != nullptr; }
   win::DWORD ThreadID() const { return FThreadID; }
   bool OLEInitialized() const { return FOLEInitialized; }
   bool Terminated() const { return FTerminated; }
@@ -194,6 +197,9 @@ protected:
 private:
   // One pass of the loop.
   void ServeOne(int Pass);
+  // Marks the request at Index of the locked queue failed and puts it where it is tried again
+  // only after the others queued.
+  void Defer(gui::TList* Queue, int Index);
   // Where the request queued with Sequence is in the locked queue; -1 once it left.
   static int IndexOfSequence(gui::TList* Queue, uint64_t Sequence);
 };
@@ -235,7 +241,8 @@ public:
   void UnregisterControl(gui::TWinControl* Control);
   // Frees the request when the manager is off. A request without a control is freed, then
   // the assertion "Error: Attemping to add a thread request for control or message id that
-  // is not registered" raised. Queues it otherwise (registered control or not).
+  // is not registered" raised. Queues it otherwise (registered control or not); while no
+  // worker thread can be made, the queue waits for the worker the next request makes.
   void AddRequest(TCommonThreadRequest* Request, bool Wake);
   // Releases the queued requests and pending results of Control (every control for nil),
   // of RequestID (0 any) and of Item (nil any); results of other controls are delivered.
@@ -243,6 +250,7 @@ public:
   void FlushItemRequests(gui::TWinControl* Control, void* Item) { FlushRequests(Control, 0, Item); }
 
 protected:
+  // Makes and starts the worker; one that could not be made before hands it its queue.
   virtual void CreateWorkerThread();
   // The worker CreateWorkerThread starts.
   virtual TCommonEventThread* NewWorkerThread() { return new TCommonEventThread; }

@@ -4,8 +4,9 @@
 #include <atomic>
 #include <deque>
 
-#include "platform/gui/rtl/Threads.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/rtl/Files.h"
+#include "platform/gui/rtl/Threads.h"
 #include "platform/win/kernel/Sync.h"
 #include "platform/win/kernel/ThreadSafety.h"
 #include "platform/win/user/Messaging.h"
@@ -37,7 +38,15 @@ std::atomic<void (*)()> ValidationFault{nullptr};
 
 class TWorkerThread : public gui::TThread {
 public:
-  TWorkerThread() : TThread(false), FWork(MakeEvent()), FLeft(MakeEvent()) { AfterConstruction(); }
+  TWorkerThread() : TThread(false), FWork(MakeEvent()), FLeft(MakeEvent()) {
+    try {
+      AfterConstruction();
+    } catch (...) {
+      win::CloseHandle(FWork);
+      win::CloseHandle(FLeft);
+      throw;
+    }
+  }
   ~TWorkerThread() override {
     Terminate();
     win::SetEvent(FWork);
@@ -147,22 +156,29 @@ private:
 
 namespace {
 
-// Both live on the GUI thread: trees are made and destroyed there.
+// Both live on the GUI thread: trees are made and destroyed there. A reference is taken
+// even when no worker could be started.
 TWorkerThread* worker = nullptr;
 int references = 0;
 
 }  // namespace
 
 void AcquireWorkerThread() {
-  if (!worker) worker = new TWorkerThread();
   ++references;
+  if (worker) return;
+  try {
+    worker = new TWorkerThread();
+  } catch (const gui::EThread&) {
+    // No thread could be made (threads, or memory for their stacks, ran out): the trees do
+    // without their caches, and the next tree made tries again.
+  }
 }
 
 void ReleaseWorkerThread(TBaseVirtualTree* Tree) {
-  if (!worker) return;
+  if (references == 0) return;
   --references;
   StopWorkerOn(Tree);
-  if (references == 0) {
+  if (references == 0 && worker) {
     delete worker;
     worker = nullptr;
   }

@@ -10,7 +10,8 @@ namespace vt {
 
 class TBaseVirtualTree;
 
-// Takes a reference on the worker (the first starts it).
+// Takes a reference on the worker (the first starts it). When no thread can be made there is
+// no worker and trees go without their caches; a later reference starts it.
 void AcquireWorkerThread();
 // Stops the tree's validation and gives the reference back (the last ends the worker).
 void ReleaseWorkerThread(TBaseVirtualTree* Tree);

@@ -14,6 +14,7 @@
 #include "explorer/BackgroundEnum.h"
 #include "explorer/tests/RefreshKit.h"
 #include "platform/win/tests/DeepFolders.h"
+#include "platform/win/tests/ShellTestSupport.h"
 #include "platform/gui/controls/Animate.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/kernel/Unicode.h"
@@ -518,6 +519,46 @@ TEST_F(BackgroundEnum, AFolderItsRunCannotListKeepsItsButton) {
   EXPECT_TRUE(deep->Flags.Contains(vt::nfHasChildren));
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_TRUE(reported[0].ends_with(": The filename or extension is too long.")) << reported[0];
+}
+
+// A run whose thread cannot be made (threads, or memory for their stacks, ran out) is a folder
+// not listed: the next tick tells why and ends the polling, the node keeps its button, no
+// animation turns for good, and the folder lists once threads can be made again.
+TEST_F(BackgroundEnum, ARunWhoseThreadCannotBeMadeEndsUnlistedAndListsWhenThreadsAreBack) {
+  Make({"root/sub/a.txt", "root/b.txt"});
+  std::vector<std::string> reported;
+  gui::Application->OnException = [&](gui::TObject*, gui::Exception& E) { reported.push_back(E.Message()); };
+  const int before = gate.Started;
+  TBackgroundTree* tree = TreeAt("root");
+  ASSERT_TRUE(Started(before + 1) && Collected(before + 1));
+  Ticks(1);
+  vt::PVirtualNode sub = At(tree, "sub");
+  ASSERT_NE(sub, nullptr);
+  {
+    const win::testing::ThreadsRunOut noThreads;
+    tree->SetNodeExpanded(sub, true);
+  }
+  Ticks(1);
+  session.PumpUntilIdle();
+  EXPECT_FALSE(tree->HandOverWaiting());
+  EXPECT_FALSE(tree->Polling());
+  EXPECT_EQ(sub->ChildCount, 0u);
+  EXPECT_TRUE(sub->Flags.Contains(vt::nfHasChildren));
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find("sub: Not enough memory"), std::string::npos) << reported[0];
+  Ticks(BusyAnimationTicks + 1);
+  EXPECT_EQ(tree->Animation(), nullptr);
+  EXPECT_EQ(BackgroundEnumThreads()->Count(), 0);
+  EXPECT_EQ(gate.Started, before + 1);
+
+  tree->SetNodeExpanded(sub, true);
+  ASSERT_TRUE(Started(before + 2) && Collected(before + 2));
+  Ticks(1);
+  gui::Application->OnException = nullptr;
+  EXPECT_EQ(Children(tree, sub), (Names{"a.txt"}));
+  EXPECT_TRUE(tree->GetNodeExpanded(sub));
+  EXPECT_EQ(reported.size(), 1u);
+  delete tree;
 }
 
 TEST_F(BackgroundEnum, TheTreeMayGoWhileItsThreadRuns) {

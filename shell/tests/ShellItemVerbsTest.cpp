@@ -17,6 +17,7 @@
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/MessageBox.h"
+#include "platform/win/tests/ShellTestSupport.h"
 #include "shell/tests/ShellItemsTestSupport.h"
 
 namespace shell {
@@ -270,6 +271,16 @@ TEST_F(ShellItemVerbsTest, ExecutingGoesToTheLauncher) {
   EXPECT_EQ(log[0].File, Tree / "d/f.txt");
   EXPECT_EQ(log[0].Directory, Tree / "dest");
   EXPECT_EQ(log[0].Parameters, "x");
+
+  // No thread to run it (threads ran out): nothing started, and the answer says so.
+  ClearShellExecuteLog();
+  {
+    const win::testing::ThreadsRunOut noThreads;
+    SetLastError(0);
+    EXPECT_FALSE(At("d/f.txt")->ExecuteItem(u"", u"", true, false, false));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  }
+  EXPECT_TRUE(ShellExecuteLog().empty());
 }
 
 TEST_F(ShellItemVerbsTest, RenamingTakesTheNewIdentity) {

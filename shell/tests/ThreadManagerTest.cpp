@@ -1,6 +1,7 @@
 // Thread requests served by a manager's worker and delivered to controls: priorities, flushes,
 // unregistering, stopping (also a worker stuck in a request), failing requests, icon requests,
 // and results whose control's window went.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +18,7 @@
 #include "platform/gui/controls/Controls.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/kernel/ProcessThreads.h"
+#include "platform/win/tests/ShellTestSupport.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "shell/ThreadManager.h"
@@ -44,14 +46,14 @@ struct TLog {
 TLog* Log = nullptr;
 
 // Serves by recording its Tag; with Gated it waits for the gate first; with Failing it never
-// succeeds.
+// succeeds (with CopyOutOfMemory not even its copy on the worker is made).
 class TTestRequest : public TCommonThreadRequest {
   QUORVEX_CLASS(TTestRequest, TCommonThreadRequest)
 
 public:
   TTestRequest() { ++Log->Alive; }
   ~TTestRequest() override { --Log->Alive; }
-  enum TFailure { Declines, OutOfMemory, Throws };
+  enum TFailure { Declines, OutOfMemory, Throws, CopyOutOfMemory };
   bool Gated = false, Failing = false;
   TFailure Failure = Declines;  // how a failing request fails
 
@@ -61,6 +63,10 @@ public:
       Gated = source->Gated;
       Failing = source->Failing;
       Failure = source->Failure;
+      if (Failing && Failure == CopyOutOfMemory) {
+        Try();
+        throw std::bad_alloc();
+      }
     }
   }
   bool HandleRequest() override {
@@ -69,9 +75,7 @@ public:
       WaitForSingleObject(Log->Gate, INFINITE);
     }
     if (Failing) {
-      const uint64_t now = clock::NowUs();
-      if (Log->Tries++ == 0) Log->FirstTryUs = now;
-      Log->LastTryUs = now;
+      Try();
       if (Failure == OutOfMemory) throw std::bad_alloc();
       if (Failure == Throws) throw std::runtime_error("request failed");
       return false;
@@ -79,6 +83,13 @@ public:
     std::lock_guard lock(Log->Lock);
     Log->Served.push_back(Tag);
     return true;
+  }
+
+private:
+  static void Try() {
+    const uint64_t now = clock::NowUs();
+    if (Log->Tries++ == 0) Log->FirstTryUs = now;
+    Log->LastTryUs = now;
   }
 };
 
@@ -321,9 +332,10 @@ TEST_F(ThreadManagerTest, AStuckWorkerIsLeftToEndByItself) {
 
 TEST_F(ThreadManagerTest, AFailingRequestIsRetriedWithPauses) {
   clock::SetVirtual(true);
-  // A request that throws fails as one that declines: the worker goes on, the others are
-  // served, and it is tried again only after a pause.
-  for (TTestRequest::TFailure failure : {TTestRequest::Declines, TTestRequest::OutOfMemory, TTestRequest::Throws}) {
+  // A request that throws, or whose copy cannot be made, fails as one that declines: the worker
+  // goes on, the others are served, and it is tried again only after a pause.
+  for (TTestRequest::TFailure failure : {TTestRequest::Declines, TTestRequest::OutOfMemory, TTestRequest::Throws,
+                                         TTestRequest::CopyOutOfMemory}) {
     if (!manager) {
       manager = std::make_unique<TCommonThreadManager>();
       manager->SetEnabled(true);
@@ -512,6 +524,52 @@ TEST_F(ThreadManagerTest, ThreadObjectsStartAtResumeAndMapPriorities) {
   EXPECT_FALSE(thread.Running());
   EXPECT_TRUE(thread.Terminated());
   EXPECT_TRUE(thread.OLEInitialized());
+}
+
+// Requests queued while no worker can be made (threads ran out) wait in the queue; the next
+// request makes a worker, which serves them all.
+TEST_F(ThreadManagerTest, RequestsQueuedWhileNoWorkerCanBeMadeAreServedByTheNextOne) {
+  {
+    const win::testing::ThreadsRunOut noThreads;
+    manager->AddRequest(Request(first.get(), 1), true);
+  }
+  ASSERT_NE(manager->WorkerThread(), nullptr);
+  EXPECT_FALSE(manager->WorkerThread()->Made());
+  manager->AddRequest(Request(first.get(), 2), true);
+  for (int round = 0; round < 100 && first->Tags.size() < 2; ++round) {
+    WaitForInput();
+    session.PumpUntilIdle();
+  }
+  std::vector<int> tags = first->Tags;
+  std::sort(tags.begin(), tags.end());
+  EXPECT_EQ(tags, (std::vector<int>{1, 2}));
+}
+
+// A thread that cannot be made (threads, or memory for their stacks, ran out) never runs, counts
+// as finished and is freed by its stop at once, not left behind as one that would end later.
+TEST_F(ThreadManagerTest, AThreadThatCannotBeMadeNeverRunsAndItsStopFreesIt) {
+  static std::atomic<int> alive{0}, ran{0};
+  class TCounted : public TCommonThread {
+  public:
+    TCounted() { ++alive; }
+    ~TCounted() override { --alive; }
+
+  protected:
+    void ExecuteThread() override { ++ran; }
+  };
+  TCommonThread* thread = nullptr;
+  {
+    const win::testing::ThreadsRunOut noThreads;
+    thread = new TCounted;
+  }
+  EXPECT_FALSE(thread->Made());
+  EXPECT_TRUE(thread->Finished());
+  thread->Resume();
+  EXPECT_FALSE(thread->Running());
+  EXPECT_TRUE(StopAndFreeThread(thread));
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(TCommonThread::AbandonedCount(), 0);
 }
 
 }  // namespace

@@ -254,6 +254,35 @@ TEST_F(PositionCache, TheLastTreeEndsTheWorkerAndTheNextStartsOne) {
   EXPECT_TRUE(second->TreeStates().Contains(tsUseCache));
 }
 
+// A tree made while no thread can be made (threads, or memory for their stacks, ran out) is
+// made whole and goes without its cache; the next tree made once threads are back starts the
+// worker, which then builds the first tree's cache too.
+TEST_F(PositionCache, ATreeMadeWhileNoThreadCanBeMadeGoesWithoutTheWorkerUntilOneCan) {
+  ASSERT_EQ(WorkerThreadReferences(), 0);
+  TNodeTree* first = nullptr;
+  {
+    const win::testing::ThreadsRunOut noThreads;
+    first = MakeTree<TNodeTree>();
+  }
+  EXPECT_FALSE(WorkerThreadRunning());
+  EXPECT_EQ(WorkerThreadReferences(), 1);
+  first->SetRootNodeCount(3000);
+  WaitForValidation(first);
+  EXPECT_EQ(first->TreeStates() * kCacheStates, TVirtualTreeStates{tsValidationNeeded});
+  auto* second = MakeTree<TNodeTree>();
+  EXPECT_TRUE(WorkerThreadRunning());
+  EXPECT_EQ(WorkerThreadReferences(), 2);
+  first->SetRootNodeCount(3001);
+  WaitForValidation(first);
+  EXPECT_TRUE(first->TreeStates().Contains(tsUseCache));
+  uint32_t top = 1;
+  EXPECT_EQ(first->FindInPositionCacheByNode(NodeAt(first, {2000}), top), NodeAt(first, {2000}));
+  delete second;
+  delete first;
+  EXPECT_EQ(WorkerThreadReferences(), 0);
+  EXPECT_FALSE(WorkerThreadRunning());
+}
+
 // Initialising and selecting nodes sets their flags without stopping the worker, which reads
 // the flags of the same nodes while it builds; the cache it builds still matches the walk and
 // no flag set meanwhile is lost. Run under the thread sanitizer.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -243,6 +244,29 @@ private:
   }
   std::vector<void*> FBlocks;
   rlimit FSaved{};
+};
+
+// No new thread can be made for a scope, as when threads or the memory for their stacks run
+// out: every thread started meanwhile asks for a stack larger than the address space.
+class ThreadsRunOut {
+public:
+  ThreadsRunOut() {
+    pthread_getattr_default_np(&FSaved);
+    pthread_attr_t huge;
+    pthread_getattr_default_np(&huge);
+    pthread_attr_setstacksize(&huge, size_t(1) << 46);
+    pthread_setattr_default_np(&huge);
+    pthread_attr_destroy(&huge);
+  }
+  ~ThreadsRunOut() {
+    pthread_setattr_default_np(&FSaved);
+    pthread_attr_destroy(&FSaved);
+  }
+  ThreadsRunOut(const ThreadsRunOut&) = delete;
+  ThreadsRunOut& operator=(const ThreadsRunOut&) = delete;
+
+private:
+  pthread_attr_t FSaved{};
 };
 
 }  // namespace win::testing
