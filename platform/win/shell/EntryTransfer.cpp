@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -73,6 +74,22 @@ public:
 private:
   int fd_;
 };
+
+// Whether the open folder `fd` is the object `entry` or lies below it: each folder from it up
+// to the root, reached through "..", is compared with the entry by device and inode.
+bool HeldLiesWithin(int fd, const struct stat& entry) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  std::unique_ptr<Descriptor> held;  // the folder above, once the walk is past `fd`
+  while (!SameObject(st, entry)) {
+    auto up = std::make_unique<Descriptor>(openat(held ? held->get() : fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat above;
+    if (up->get() < 0 || fstat(up->get(), &above) != 0 || SameObject(above, st)) return false;  // the root
+    held = std::move(up);
+    st = above;
+  }
+  return true;
+}
 
 // A folder open during a walk. Only the nearest kHeldLevels folders of a walk hold their
 // descriptors, so a tree of any depth is walked with a bounded number: a folder let go is
@@ -164,6 +181,7 @@ int OpenFolderOf(const Place& place) {
 
 // The errno a test set for changing the entry at `path` (0: none).
 int ChangeFault(const std::string& path) {
+  detail::BeforeChange(path);
   const int own = detail::ListingFault(detail::ListingStep::Change, path);
   return own ? own : detail::ListingFault(detail::ListingStep::Change, FolderOfPath(path));
 }
@@ -327,74 +345,104 @@ int CopyAt(const WalkFolder& fromParent, const std::string& fromName, const std:
   return fail(error);
 }
 
-// Copies `from` to the new path `to`, both places resolved.
-int CopyPlace(const Place& from, const Place& to, std::string& failedAt) {
-  failedAt.clear();
-  const WalkFolder fromFolder(OpenFolderOf(from));
-  if (fromFolder.Fd() < 0) return failedAt = from.Path, errno;
-  const WalkFolder toFolder(OpenFolderOf(to));
-  if (toFolder.Fd() < 0) return failedAt = from.Path, errno;
-  return CopyAt(fromFolder, from.Name, from.Path, toFolder, to.Name, to.Path, failedAt);
-}
-
 int DeletePlace(const Place& place) {
   const WalkFolder folder(OpenFolderOf(place));
   if (folder.Fd() < 0) return errno;
   return RemoveWhole(folder, place.Name, place.Path);
 }
 
-int LinkTo(const std::string& source, const std::string& to) {
-  return symlink(source.c_str(), to.c_str()) == 0 ? 0 : errno;
+// rename(2) of `fromName` in `fromAt` to `toName` in `toAt` that refuses to replace; the
+// paths name them for the faults tests set.
+int MoveAt(int fromAt, const std::string& fromName, const std::string& fromPath, int toAt, const std::string& toName,
+           const std::string& toPath) {
+  if (const int fault = ChangeFault(fromPath)) return fault;
+  if (const int fault = ChangeFault(toPath)) return fault;
+  if (renameat2(fromAt, fromName.c_str(), toAt, toName.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the flag: check, then move (the gap is the best it allows).
+  struct stat st;
+  if (fstatat(toAt, toName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  return renameat(fromAt, fromName.c_str(), toAt, toName.c_str()) == 0 ? 0 : errno;
 }
 
-int PlaceEntry(Transfer how, const Place& source, const Place& to, std::string& failedAt) {
+// Puts the entry `source` in the open folder `from` as `toName` in the open folder `to`.
+int PlaceEntry(Transfer how, const WalkFolder& from, const Place& source, const WalkFolder& to,
+               const std::string& toName, const std::string& toPath, std::string& failedAt) {
+  failedAt.clear();
   switch (how) {
-    case Transfer::Copy: return CopyPlace(source, to, failedAt);
-    case Transfer::Link: return failedAt = source.Path, LinkTo(source.Path, to.Path);
+    case Transfer::Copy: return CopyAt(from, source.Name, source.Path, to, toName, toPath, failedAt);
+    case Transfer::Link:
+      failedAt = source.Path;
+      if (const int fault = ChangeFault(toPath)) return fault;
+      return symlinkat(source.Path.c_str(), to.Fd(), toName.c_str()) == 0 ? 0 : errno;
     case Transfer::Move: {
-      const int error = MoveWithoutReplacing(source.Path, to.Path);
+      const int error = MoveAt(from.Fd(), source.Name, source.Path, to.Fd(), toName, toPath);
       if (error != EXDEV) return failedAt = source.Path, error;
       // Another file system: copy, and remove the source only once the copy is whole.
       // A source that cannot be removed whole leaves both: the copy holds everything.
-      if (int copied = CopyPlace(source, to, failedAt)) return copied;
+      if (int copied = CopyAt(from, source.Name, source.Path, to, toName, toPath, failedAt)) return copied;
       failedAt = source.Path;
-      const int removed = DeletePlace(source);
+      const int removed = RemoveWhole(from, source.Name, source.Path);
       return removed == EEXIST ? ENOTEMPTY : removed;
     }
   }
   return EINVAL;
 }
 
-bool IsFolderEntry(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// Whether `path` is a kept folder or holds one, by its reduced text.
+bool HoldsKeptByText(const std::string& path, const std::vector<std::string>& kept) {
+  const std::string reduced = Reduced(path);
+  for (const std::string& folder : kept)
+    if (IsWithin(Reduced(folder), reduced)) return true;
+  return false;
+}
+
+// Whether the object `entry` is a kept folder or holds one, through any links.
+bool HoldsKeptObject(const struct stat& entry, const std::vector<std::string>& kept) {
+  for (const std::string& folder : kept)
+    if (LiesWithin(folder, entry)) return true;
+  return false;
+}
+
+std::vector<std::string> KeptFolders() { return {"/", HomeDirectory(), DesktopDirectory()}; }
+
+// The path an open folder was reached at, links resolved; `named` resolved when the system
+// cannot tell.
+std::string HeldPath(int fd, const std::string& named) {
+  char text[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = readlink(link.c_str(), text, sizeof text);
+  if (n > 0 && size_t(n) < sizeof text && text[0] == '/') return std::string(text, size_t(n));
+  return Resolved(named);
 }
 
 }  // namespace
 
+TargetFolder::TargetFolder(const std::string& path) {
+  fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = errno;
+    return;
+  }
+  path_ = HeldPath(fd_, path);
+  if (path_.empty()) error_ = errno ? errno : ENOENT;
+}
+
+TargetFolder::~TargetFolder() {
+  if (fd_ >= 0) close(fd_);
+}
+
 int MoveWithoutReplacing(const std::string& from, const std::string& to) {
-  if (const int fault = ChangeFault(from)) return fault;
-  if (const int fault = ChangeFault(to)) return fault;
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without the flag: check, then move (the gap is the best it allows).
-  struct stat st;
-  if (lstat(to.c_str(), &st) == 0) return EEXIST;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  return MoveAt(AT_FDCWD, from, from, AT_FDCWD, to, to);
 }
 
 bool IsProtectedPath(const std::string& path) {
-  const std::vector<std::string> kept{"/", HomeDirectory(), DesktopDirectory()};
-  const std::string reduced = Reduced(path);
-  for (const std::string& folder : kept)
-    if (IsWithin(Reduced(folder), reduced)) return true;
+  const std::vector<std::string> kept = KeptFolders();
+  if (HoldsKeptByText(path, kept)) return true;
   // The same by identity: the object the path names, its links resolved as an act would.
   Place place;
   struct stat st;
-  if (PlaceOf(path, place) != 0 || lstat(place.Path.c_str(), &st) != 0) return false;
-  for (const std::string& folder : kept)
-    if (LiesWithin(folder, st)) return true;
-  return false;
+  return PlaceOf(path, place) == 0 && lstat(place.Path.c_str(), &st) == 0 && HoldsKeptObject(st, kept);
 }
 
 void ReportChange(Change change, bool folder, const std::string& path, const std::string& newPath) {
@@ -406,40 +454,51 @@ void ReportChange(Change change, bool folder, const std::string& path, const std
                  change == Change::Renamed ? second.c_str() : nullptr);
 }
 
-int TransferEntry(Transfer how, const std::string& sourcePath, const std::string& folderPath, std::string& made,
+int TransferEntry(Transfer how, const std::string& sourcePath, const TargetFolder& folder, std::string& made,
                   const std::string& name) try {
   made = sourcePath;
   Place source;
   if (const int error = PlaceOf(sourcePath, source)) return error;
   made = source.Path;
+  // The entry's folder and the target are held from here on: what is checked is acted on.
+  const WalkFolder from(OpenFolderOf(source));
+  if (from.Fd() < 0) return errno;
   struct stat st;
-  if (lstat(source.Path.c_str(), &st) != 0) return errno;
-  if (how == Transfer::Move && IsProtectedPath(source.Path)) return EPERM;
-  const std::string folder = Resolved(folderPath);
-  if (folder.empty()) return errno;
+  if (fstatat(from.Fd(), source.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (how == Transfer::Move) {
+    const std::vector<std::string> kept = KeptFolders();
+    if (HoldsKeptByText(source.Path, kept) || HoldsKeptObject(st, kept)) return EPERM;
+  }
+  if (folder.Error()) return folder.Error();
   const bool isFolder = S_ISDIR(st.st_mode);
   // A folder never goes into itself, whatever links lead there.
-  if (how != Transfer::Link && isFolder && LiesWithin(folder, st)) return kIntoItself;
+  if (how != Transfer::Link && isFolder && HeldLiesWithin(folder.Fd(), st)) return kIntoItself;
   // Moving an entry onto its own place does nothing.
   const std::string wanted = name.empty() ? source.Name : name;
-  if (how == Transfer::Move && JoinPath(folder, wanted) == source.Path) return 0;
+  struct stat here, there;
+  if (how == Transfer::Move && wanted == source.Name && fstat(from.Fd(), &here) == 0 &&
+      fstat(folder.Fd(), &there) == 0 && SameObject(here, there))
+    return 0;
+  const WalkFolder to(fcntl(folder.Fd(), F_DUPFD_CLOEXEC, 0));
+  if (to.Fd() < 0) return errno;
   // Only a taken name for the entry itself tries the next number; any other failure, an
   // "already exists" inside a copied folder included, is the transfer's own.
   for (int number = 1; number <= kNumberedNameAttempts; ++number) {
-    const std::string to = JoinPath(folder, number == 1 ? wanted : NumberedName(wanted, number));
+    const std::string toName = number == 1 ? wanted : NumberedName(wanted, number);
+    const std::string toPath = JoinPath(folder.Path(), toName);
     std::string failedAt;
-    const int error = PlaceEntry(how, source, Place{to, NameOfPath(to)}, failedAt);
+    const int error = PlaceEntry(how, from, source, to, toName, toPath, failedAt);
     if (error == EEXIST && failedAt == source.Path) continue;
     if (error) {
       // A name taken inside a copied folder is told by that name; any other failure by the source.
       if (error == EEXIST) made = failedAt;
       return error;
     }
-    made = to;
+    made = toPath;
     if (how == Transfer::Move)
-      ReportChange(Change::Renamed, isFolder, source.Path, to);
+      ReportChange(Change::Renamed, isFolder, source.Path, toPath);
     else
-      ReportChange(Change::Created, how == Transfer::Copy ? isFolder : IsFolderEntry(to), to);
+      ReportChange(Change::Created, how == Transfer::Copy && isFolder, toPath);
     return 0;
   }
   return EEXIST;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -202,10 +203,12 @@ int Run(SHFILEOPSTRUCTT<Char>* op) {
       if (targets.empty()) return refuse(int(ERROR_PATH_NOT_FOUND));
       const bool copy = op->wFunc == FO_COPY;
       FileFailure failure(copy ? FileAction::Copy : FileAction::Move);
+      // A folder named for several items is opened once: all of them go into that one.
+      std::unique_ptr<TargetFolder> folder;
       for (size_t i = 0; i < sources.size(); ++i) {
+        if (!folder || targets[i].Folder != targets[i - 1].Folder) folder = std::make_unique<TargetFolder>(targets[i].Folder);
         std::string made;
-        failure.Note(TransferEntry(copy ? Transfer::Copy : Transfer::Move, sources[i], targets[i].Folder, made,
-                                   targets[i].Name),
+        failure.Note(TransferEntry(copy ? Transfer::Copy : Transfer::Move, sources[i], *folder, made, targets[i].Name),
                      made);
       }
       return answer(failure);

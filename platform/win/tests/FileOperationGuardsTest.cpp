@@ -21,6 +21,7 @@
 #include "platform/win/kernel/ListingFaults.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/FileOperations.h"
+#include "platform/win/shell/FolderDropTarget.h"
 #include "platform/win/tests/ShellTestSupport.h"
 #include "platform/win/user/DialogResponder.h"
 
@@ -319,6 +320,80 @@ TEST_F(FileOperationGuards, DescriptorsRunningOutChangeNothing) {
     EXPECT_EQ(said.size(), 1u);
     EXPECT_EQ(testing::Snapshot(tree.Path()), before);
     EXPECT_EQ(testing::Snapshot(other.empty() ? dest : other), beforeThere);
+  }
+}
+
+// A link another program swaps into the target's path after the items were checked against
+// the target, just before one is put there, leads nothing elsewhere: every item goes into the
+// folder that was checked, wherever it stands now, and what the link leads to stays whole.
+TEST_F(FileOperationGuards, ALinkSwappedIntoTheTargetPathLeadsNothingElsewhere) {
+  tree.Folder("outside/dest");  // where the link leads has a "dest" of its own
+  const std::string other = OtherFileSystem();
+  const struct Case {
+    const char* What;
+    UINT Func;  // 0: a drop that makes links
+    bool FromOther;
+  } cases[] = {
+      {"copy", FO_COPY, false},
+      {"move", FO_MOVE, false},
+      {"move from another file system", FO_MOVE, true},
+      {"links made by a drop", 0, false},
+  };
+  for (const Case& c : cases) {
+    if (c.FromOther && other.empty()) continue;
+    SCOPED_TRACE(c.What);
+    const std::string from = c.FromOther ? other : tree.Folder("src");
+    fs::create_directories(from + "/a");
+    { std::ofstream(from + "/a/x.txt") << "x"; }
+    { std::ofstream(from + "/b.txt") << "b"; }
+    const std::string target = fs::canonical(tree.Folder("in/dest")).string();
+    const std::string in = fs::path(target).parent_path().string(), aside = in + "-aside";
+    // The items alone, without the folder holding them.
+    const auto items = [](const std::string& folder) {
+      Snap snap = testing::Snapshot(folder);
+      snap.erase(".");
+      return snap;
+    };
+    const Snap source = items(from), there = testing::Snapshot(tree / "outside");
+    bool swapped = false;
+    detail::SetBeforeChange([&](const std::string& path) {
+      if (swapped || !path.starts_with(target + "/")) return;
+      swapped = true;
+      fs::rename(in, aside);
+      fs::create_directory_symlink(tree / "outside", in);
+    });
+    said.clear();
+    int result;
+    if (c.Func) {
+      const std::u16string list = PosixPathToWide(from + "/a") + u'\0' + PosixPathToWide(from + "/b.txt") + u'\0' + u'\0';
+      const std::u16string to = PosixPathToWide(target) + u'\0' + u'\0';
+      SHFILEOPSTRUCTW op;
+      op.wFunc = c.Func;
+      op.pFrom = list.c_str();
+      op.pTo = to.c_str();
+      op.fFlags = FOF_NOCONFIRMATION;
+      result = SHFileOperationW(&op);
+    } else {
+      std::vector<std::string> undone;
+      result = int(TransferInto(target, {from + "/a", from + "/b.txt"}, DROPEFFECT_LINK, nullptr, false, undone));
+    }
+    detail::SetBeforeChange(nullptr);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(said, std::vector<std::string>{});
+    EXPECT_EQ(testing::Snapshot(tree / "outside"), there);
+    const std::string landed = aside + "/dest";
+    if (c.Func) {
+      EXPECT_EQ(items(landed), source);
+      EXPECT_EQ(items(from), c.Func == FO_COPY ? source : Snap{});
+    } else {
+      EXPECT_EQ(fs::read_symlink(landed + "/a"), from + "/a");
+      EXPECT_EQ(fs::read_symlink(landed + "/b.txt"), from + "/b.txt");
+    }
+    fs::remove(in);
+    fs::remove_all(aside);
+    fs::remove_all(from + "/a");
+    fs::remove(from + "/b.txt");
   }
 }
 
