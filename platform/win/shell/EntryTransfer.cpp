@@ -345,12 +345,6 @@ int CopyAt(const WalkFolder& fromParent, const std::string& fromName, const std:
   return fail(error);
 }
 
-int DeletePlace(const Place& place) {
-  const WalkFolder folder(OpenFolderOf(place));
-  if (folder.Fd() < 0) return errno;
-  return RemoveWhole(folder, place.Name, place.Path);
-}
-
 // rename(2) of `fromName` in `fromAt` to `toName` in `toAt` that refuses to replace; the
 // paths name them for the faults tests set.
 int MoveAt(int fromAt, const std::string& fromName, const std::string& fromPath, int toAt, const std::string& toName,
@@ -406,6 +400,18 @@ bool HoldsKeptObject(const struct stat& entry, const std::vector<std::string>& k
 
 std::vector<std::string> KeptFolders() { return {"/", HomeDirectory(), DesktopDirectory()}; }
 
+// Looks at the entry of `place` in its open folder `folder`, without following it; with
+// `guarded`, EPERM for a kept folder or one holding one, by its text first (the root has no
+// folder to look in), then by what it is.
+int LookAt(const WalkFolder& folder, const Place& place, struct stat& st, bool guarded) {
+  const int openError = folder.Fd() < 0 ? errno : 0;
+  const std::vector<std::string> kept = guarded ? KeptFolders() : std::vector<std::string>{};
+  if (HoldsKeptByText(place.Path, kept)) return EPERM;
+  if (openError) return openError;
+  if (fstatat(folder.Fd(), place.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  return HoldsKeptObject(st, kept) ? EPERM : 0;
+}
+
 // The path an open folder was reached at, links resolved; `named` resolved when the system
 // cannot tell.
 std::string HeldPath(int fd, const std::string& named) {
@@ -432,8 +438,8 @@ TargetFolder::~TargetFolder() {
   if (fd_ >= 0) close(fd_);
 }
 
-int MoveWithoutReplacing(const std::string& from, const std::string& to) {
-  return MoveAt(AT_FDCWD, from, from, AT_FDCWD, to, to);
+int MoveWithoutReplacing(int folder, const std::string& name, const std::string& path, const std::string& to) {
+  return MoveAt(folder, name, path, AT_FDCWD, to, to);
 }
 
 bool IsProtectedPath(const std::string& path) {
@@ -462,13 +468,8 @@ int TransferEntry(Transfer how, const std::string& sourcePath, const TargetFolde
   made = source.Path;
   // The entry's folder and the target are held from here on: what is checked is acted on.
   const WalkFolder from(OpenFolderOf(source));
-  if (from.Fd() < 0) return errno;
   struct stat st;
-  if (fstatat(from.Fd(), source.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-  if (how == Transfer::Move) {
-    const std::vector<std::string> kept = KeptFolders();
-    if (HoldsKeptByText(source.Path, kept) || HoldsKeptObject(st, kept)) return EPERM;
-  }
+  if (const int error = LookAt(from, source, st, how == Transfer::Move)) return error;
   if (folder.Error()) return folder.Error();
   const bool isFolder = S_ISDIR(st.st_mode);
   // A folder never goes into itself, whatever links lead there.
@@ -506,19 +507,29 @@ int TransferEntry(Transfer how, const std::string& sourcePath, const TargetFolde
   return ENOMEM;
 }
 
-int DeleteEntry(const std::string& path) try {
+int DeleteEntry(const std::string& path, bool toTrash) try {
   Place place;
   if (const int error = PlaceOf(path, place)) return error;
-  return DeletePlace(place);
+  const WalkFolder folder(OpenFolderOf(place));
+  struct stat st;
+  if (const int error = LookAt(folder, place, st, true)) return error;
+  const int error = toTrash ? MoveToTrash(folder.Fd(), place.Name, place.Path)
+                            : RemoveWhole(folder, place.Name, place.Path);
+  if (!error) ReportChange(Change::Deleted, S_ISDIR(st.st_mode), place.Path);
+  return error;
 } catch (const std::bad_alloc&) {
   return ENOMEM;
 }
 
-int EntryPath(const std::string& path, std::string& resolved) {
+int RenameEntry(const std::string& path, const std::string& name) try {
   Place place;
   if (const int error = PlaceOf(path, place)) return error;
-  resolved = place.Path;
-  return 0;
+  const WalkFolder folder(OpenFolderOf(place));
+  struct stat st;
+  if (const int error = LookAt(folder, place, st, true)) return error;
+  return MoveAt(folder.Fd(), place.Name, place.Path, folder.Fd(), name, JoinPath(FolderOfPath(place.Path), name));
+} catch (const std::bad_alloc&) {
+  return ENOMEM;
 }
 
 }  // namespace win

@@ -46,16 +46,19 @@ private:
 int TransferEntry(Transfer how, const std::string& source, const TargetFolder& folder, std::string& made,
                   const std::string& name = {});
 
-// rename(2) that refuses to replace: EEXIST when `to` exists.
-int MoveWithoutReplacing(const std::string& from, const std::string& to);
+// rename(2) of the entry `name` in the open folder `folder` (its path `path`) to the path
+// `to`, refusing to replace: EEXIST when `to` exists.
+int MoveWithoutReplacing(int folder, const std::string& name, const std::string& path, const std::string& to);
 
-// Deletes `path` (a folder with everything in it) for good, staying on its file system: a
-// folder holding a mount anywhere in it is left whole (EBUSY).
-int DeleteEntry(const std::string& path);
+// Deletes the entry `path` names (".../lnk/" names the link) into its trash, or for good; its
+// folder is held from the checks to the act. EPERM for a folder the shell must leave alone
+// (IsProtectedPath). A delete for good stays on its file system: a folder holding a mount
+// anywhere in it is left whole (EBUSY).
+int DeleteEntry(const std::string& path, bool toTrash);
 
-// The path the entry `path` is acted on by: its folder's links resolved, its own name kept
-// (a folder named by "." or ".." resolved whole); 0 or the errno.
-int EntryPath(const std::string& path, std::string& resolved);
+// Renames the entry at `path` to `name` in its folder, held from the checks to the act:
+// EEXIST when the name is taken, EPERM for a folder the shell must leave alone.
+int RenameEntry(const std::string& path, const std::string& name);
 
 // Whether the shell must leave `path` alone: "/", the home folder, the desktop folder, and
 // the folders that hold them, compared by their text and by device and inode through links.

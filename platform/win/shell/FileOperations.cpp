@@ -132,19 +132,6 @@ bool Confirmed(HWND owner, const std::vector<std::string>& paths, bool toTrash) 
   return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
-// Deletes the entry `given` names (a link named ".../lnk/" is the link), acting on the same
-// path the guard checked.
-int DeleteOne(const std::string& given, bool toTrash) {
-  std::string path;
-  if (const int error = EntryPath(given, path)) return error;
-  if (IsProtectedPath(path)) return EPERM;
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return errno;
-  const int error = toTrash ? MoveToTrash(path) : DeleteEntry(path);
-  if (!error) ReportChange(Change::Deleted, S_ISDIR(st.st_mode), path);
-  return error;
-}
-
 // Where each source goes: a folder to keep its name in, or a full new path.
 struct Target {
   std::string Folder, Name;
@@ -191,7 +178,7 @@ int Run(SHFILEOPSTRUCTT<Char>* op) {
       if (!(op->fFlags & FOF_NOCONFIRMATION) && !Confirmed(op->hwnd, sources, toTrash))
         return refuse(kErrorCancelled);
       FileFailure failure(FileAction::Delete);
-      for (const std::string& source : sources) failure.Note(DeleteOne(source, toTrash), source);
+      for (const std::string& source : sources) failure.Note(DeleteEntry(source, toTrash), source);
       return answer(failure);
     }
     case FO_COPY:

@@ -397,5 +397,59 @@ TEST_F(FileOperationGuards, ALinkSwappedIntoTheTargetPathLeadsNothingElsewhere) 
   }
 }
 
+// The folder of an entry, swapped by another program for a link after the entry was checked
+// and just before it is trashed, deleted or renamed, leads the act nowhere else: the entry
+// checked is the one acted on, and home, which the link's folder holds by the same name, is
+// whole.
+TEST_F(FileOperationGuards, AFolderSwappedIntoTheEntrysPathLeadsTheActNowhereElse) {
+  tree.File("home/mine.txt", "mine");
+  const std::string home = tree / "home";
+  enum Act { Trash, Delete, Rename };
+  const struct Case {
+    const char* What;
+    Act How;
+  } cases[] = {{"moved to the trash", Trash}, {"deleted for good", Delete}, {"renamed", Rename}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    tree.Folder("x/home");
+    tree.File("x/home/theirs.txt", "theirs");
+    const std::string x = fs::canonical(tree / "x").string(), aside = x + "-aside";
+    const Snap before = testing::Snapshot(home);
+    bool swapped = false;
+    detail::SetBeforeChange([&](const std::string& path) {
+      if (swapped || path != x + "/home") return;
+      swapped = true;
+      fs::rename(x, aside);
+      fs::create_directory_symlink(tree.Path(), x);  // x/home names home now
+    });
+    said.clear();
+    HRESULT result = S_OK;
+    if (c.How == Rename) {
+      testing::Pidl item;
+      const ComPtr<IShellFolder> folder = testing::BindPath(x);
+      ASSERT_EQ(testing::Parse(folder.Get(), u"home", item), S_OK);
+      result = folder->SetNameOf(nullptr, item.get(), u"renamed", SHGDN_INFOLDER, nullptr);
+    } else {
+      const std::u16string from = PosixPathToWide(x + "/home") + u'\0' + u'\0';
+      SHFILEOPSTRUCTW op;
+      op.wFunc = FO_DELETE;
+      op.pFrom = from.c_str();
+      op.fFlags = FOF_NOCONFIRMATION | (c.How == Trash ? FOF_ALLOWUNDO : 0);
+      result = HRESULT(SHFileOperationW(&op));
+    }
+    detail::SetBeforeChange(nullptr);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(result, S_OK);
+    EXPECT_EQ(said, std::vector<std::string>{});
+    EXPECT_EQ(testing::Snapshot(home), before);
+    EXPECT_FALSE(fs::exists(tree / "renamed"));
+    EXPECT_FALSE(fs::exists(aside + "/home"));
+    EXPECT_EQ(fs::exists(aside + "/renamed/theirs.txt"), c.How == Rename);
+    fs::remove(x);
+    fs::remove_all(aside);
+    fs::remove_all(tree / "renamed");
+  }
+}
+
 }  // namespace
 }  // namespace win
