@@ -9,9 +9,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <map>
 #include <memory>
 #include <new>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -221,14 +223,36 @@ int NamesIn(const WalkFolder& parent, const std::string& name, const std::string
   return errno;
 }
 
+// What a copy copied, each entry as it was looked at before it was read: a move removes only
+// these, unchanged since (a change, a write included, moves the change time).
+class CopiedEntries {
+public:
+  void Note(const struct stat& st) { seen_[{st.st_dev, st.st_ino}] = As(st); }
+  bool Holds(const struct stat& st) const {
+    const auto it = seen_.find({st.st_dev, st.st_ino});
+    return it != seen_.end() && it->second == As(st);
+  }
+
+private:
+  using Looked = std::tuple<time_t, long, off_t>;
+  static Looked As(const struct stat& st) { return {st.st_ctim.tv_sec, st.st_ctim.tv_nsec, st.st_size}; }
+  std::map<std::pair<dev_t, ino_t>, Looked> seen_;
+};
+
+// The failure of an entry that is not as it was copied (PlaceEntry tells it).
+constexpr int kNotAsCopied = -2;
+
 // Removes the entry `name` in the open folder `parent` (a folder with everything in it), or
 // with `act` false only checks that it may: a folder another file system is mounted on, at
-// any depth, refuses the whole entry (EBUSY), and nothing is entered through a link.
-int RemoveAt(const WalkFolder& parent, const std::string& name, const std::string& path, dev_t device, bool act) {
+// any depth, refuses the whole entry (EBUSY), and nothing is entered through a link. With
+// `only`, an entry it does not hold as it is refuses the rest (kNotAsCopied).
+int RemoveAt(const WalkFolder& parent, const std::string& name, const std::string& path, dev_t device, bool act,
+             const CopiedEntries* only) {
   const int at = parent.Fd();
   if (at < 0) return errno;
   struct stat st;
   if (fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (only && !only->Holds(st)) return kNotAsCopied;
   if (!S_ISDIR(st.st_mode)) {
     if (!act) return 0;
     if (const int fault = ChangeFault(path)) return fault;
@@ -241,30 +265,33 @@ int RemoveAt(const WalkFolder& parent, const std::string& name, const std::strin
   std::vector<std::string> names;
   if (const int error = NamesIn(parent, name, path, st, folder, names)) return error;
   for (const std::string& entry : names)
-    if (const int error = RemoveAt(*folder, entry, JoinPath(path, entry), device, act)) return error;
+    if (const int error = RemoveAt(*folder, entry, JoinPath(path, entry), device, act, only)) return error;
   if (!act) return 0;
   const int again = parent.Fd();
   if (again < 0) return errno;
   return unlinkat(again, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
 }
 
-// Deletes the entry `name` in `parent` for good, once all of it is seen to be deletable.
-// Memory running out is its failure, so a failed copy's remains are still cleared above it.
-int RemoveWhole(const WalkFolder& parent, const std::string& name, const std::string& path) try {
+// Deletes the entry `name` in `parent` for good, once all of it is seen to be deletable (with
+// `only`: once all of it is seen to be what a copy copied). Memory running out is its
+// failure, so a failed copy's remains are still cleared above it.
+int RemoveWhole(const WalkFolder& parent, const std::string& name, const std::string& path,
+                const CopiedEntries* only = nullptr) try {
   const int at = parent.Fd();
   struct stat st;
   if (at < 0 || fstat(at, &st) != 0) return errno;
-  const int error = RemoveAt(parent, name, path, st.st_dev, false);
-  return error ? error : RemoveAt(parent, name, path, st.st_dev, true);
+  const int error = RemoveAt(parent, name, path, st.st_dev, false, only);
+  return error ? error : RemoveAt(parent, name, path, st.st_dev, true, only);
 } catch (const std::bad_alloc&) {
   return ENOMEM;
 }
 
+// Copies the bytes of the file `fromName`, looked at as `looked`; `st` receives it as opened,
+// before it was read.
 int CopyFileBytes(int fromParent, const std::string& fromName, const struct stat& looked, int toParent,
-                  const std::string& toName) {
+                  const std::string& toName, struct stat& st) {
   const Descriptor in(openat(fromParent, fromName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (in.get() < 0) return errno;
-  struct stat st;
   if (fstat(in.get(), &st) != 0) return errno;
   if (!SameObject(st, looked)) return ENOENT;
   int error = 0;
@@ -295,9 +322,10 @@ int CopyFileBytes(int fromParent, const std::string& fromName, const struct stat
 
 // Copies the entry `fromName` in `fromParent` to the new name `toName` in `toParent` (EEXIST
 // when it is taken). Links are copied as links and never entered. `failedAt` receives the
-// path of the entry a failure is about.
+// path of the entry a failure is about; `copied`, when given, each entry copied.
 int CopyAt(const WalkFolder& fromParent, const std::string& fromName, const std::string& fromPath,
-           const WalkFolder& toParent, const std::string& toName, const std::string& toPath, std::string& failedAt) {
+           const WalkFolder& toParent, const std::string& toName, const std::string& toPath, std::string& failedAt,
+           CopiedEntries* copied) {
   const auto fail = [&](int error) {
     if (error && failedAt.empty()) failedAt = fromPath;
     return error;
@@ -314,9 +342,16 @@ int CopyAt(const WalkFolder& fromParent, const std::string& fromName, const std:
     const ssize_t n = readlinkat(fromAt, fromName.c_str(), target.data(), target.size());
     if (n < 0) return fail(errno);
     target.resize(size_t(n));
-    return fail(symlinkat(target.c_str(), toAt, toName.c_str()) == 0 ? 0 : errno);
+    if (symlinkat(target.c_str(), toAt, toName.c_str()) != 0) return fail(errno);
+    if (copied) copied->Note(st);
+    return 0;
   }
-  if (S_ISREG(st.st_mode)) return fail(CopyFileBytes(fromAt, fromName, st, toAt, toName));
+  if (S_ISREG(st.st_mode)) {
+    struct stat opened;
+    if (const int error = CopyFileBytes(fromAt, fromName, st, toAt, toName, opened)) return fail(error);
+    if (copied) copied->Note(opened);
+    return 0;
+  }
   if (!S_ISDIR(st.st_mode)) return fail(ENOTSUP);  // devices, pipes and sockets are not copied
   std::unique_ptr<WalkFolder> from;
   std::vector<std::string> names;
@@ -332,7 +367,7 @@ int CopyAt(const WalkFolder& fromParent, const std::string& fromName, const std:
     try {
       for (size_t i = 0; i < names.size() && !error; ++i)
         error = CopyAt(*from, names[i], JoinPath(fromPath, names[i]), to, names[i], JoinPath(toPath, names[i]),
-                       failedAt);
+                       failedAt, copied);
     } catch (const std::bad_alloc&) {
       error = ENOMEM;
     }
@@ -342,6 +377,7 @@ int CopyAt(const WalkFolder& fromParent, const std::string& fromName, const std:
     }
   }
   if (error) RemoveWhole(toParent, toName, toPath);
+  else if (copied) copied->Note(st);
   return fail(error);
 }
 
@@ -359,12 +395,13 @@ int MoveAt(int fromAt, const std::string& fromName, const std::string& fromPath,
   return renameat(fromAt, fromName.c_str(), toAt, toName.c_str()) == 0 ? 0 : errno;
 }
 
-// Puts the entry `source` in the open folder `from` as `toName` in the open folder `to`.
-int PlaceEntry(Transfer how, const WalkFolder& from, const Place& source, const WalkFolder& to,
-               const std::string& toName, const std::string& toPath, std::string& failedAt) {
+// Puts the entry `source` in the open folder `from` (looked at as `looked`) as `toName` in the
+// open folder `to`.
+int PlaceEntry(Transfer how, const WalkFolder& from, const Place& source, const struct stat& looked,
+               const WalkFolder& to, const std::string& toName, const std::string& toPath, std::string& failedAt) {
   failedAt.clear();
   switch (how) {
-    case Transfer::Copy: return CopyAt(from, source.Name, source.Path, to, toName, toPath, failedAt);
+    case Transfer::Copy: return CopyAt(from, source.Name, source.Path, to, toName, toPath, failedAt, nullptr);
     case Transfer::Link:
       failedAt = source.Path;
       if (const int fault = ChangeFault(toPath)) return fault;
@@ -372,11 +409,14 @@ int PlaceEntry(Transfer how, const WalkFolder& from, const Place& source, const 
     case Transfer::Move: {
       const int error = MoveAt(from.Fd(), source.Name, source.Path, to.Fd(), toName, toPath);
       if (error != EXDEV) return failedAt = source.Path, error;
-      // Another file system: copy, and remove the source only once the copy is whole.
-      // A source that cannot be removed whole leaves both: the copy holds everything.
-      if (int copied = CopyAt(from, source.Name, source.Path, to, toName, toPath, failedAt)) return copied;
+      // Another file system: copy, and remove the source only once the copy is whole, and
+      // only what was copied, unchanged since. A source that cannot be removed whole leaves
+      // both: the copy holds everything copied, the source everything else.
+      CopiedEntries copied;
+      if (int error = CopyAt(from, source.Name, source.Path, to, toName, toPath, failedAt, &copied)) return error;
       failedAt = source.Path;
-      const int removed = RemoveWhole(from, source.Name, source.Path);
+      const int removed = RemoveWhole(from, source.Name, source.Path, &copied);
+      if (removed == kNotAsCopied) return S_ISDIR(looked.st_mode) ? ENOTEMPTY : EBUSY;
       return removed == EEXIST ? ENOTEMPTY : removed;
     }
   }
@@ -488,7 +528,7 @@ int TransferEntry(Transfer how, const std::string& sourcePath, const TargetFolde
     const std::string toName = number == 1 ? wanted : NumberedName(wanted, number);
     const std::string toPath = JoinPath(folder.Path(), toName);
     std::string failedAt;
-    const int error = PlaceEntry(how, from, source, to, toName, toPath, failedAt);
+    const int error = PlaceEntry(how, from, source, st, to, toName, toPath, failedAt);
     if (error == EEXIST && failedAt == source.Path) continue;
     if (error) {
       // A name taken inside a copied folder is told by that name; any other failure by the source.
