@@ -242,9 +242,18 @@ private:
 // The failure of an entry that is not as it was copied (PlaceEntry tells it).
 constexpr int kNotAsCopied = -2;
 
+// Whether the user may remove entries from the open folder `folder`: 0, or the errno (EACCES,
+// EROFS) a removal there would meet, found before anything is removed.
+int MayRemoveIn(const WalkFolder& folder) {
+  const int at = folder.Fd();
+  if (at < 0) return errno;
+  return faccessat(at, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 // Removes the entry `name` in the open folder `parent` (a folder with everything in it), or
 // with `act` false only checks that it may: a folder another file system is mounted on, at
-// any depth, refuses the whole entry (EBUSY), and nothing is entered through a link. With
+// any depth, refuses the whole entry (EBUSY), as does one the user may not change (EACCES,
+// EROFS), and nothing is entered through a link. With
 // `only`, an entry it does not hold as it is refuses the rest (kNotAsCopied).
 int RemoveAt(const WalkFolder& parent, const std::string& name, const std::string& path, dev_t device, bool act,
              const CopiedEntries* only) {
@@ -264,6 +273,8 @@ int RemoveAt(const WalkFolder& parent, const std::string& name, const std::strin
   std::unique_ptr<WalkFolder> folder;
   std::vector<std::string> names;
   if (const int error = NamesIn(parent, name, path, st, folder, names)) return error;
+  if (!act && !names.empty())
+    if (const int error = MayRemoveIn(*folder)) return error;
   for (const std::string& entry : names)
     if (const int error = RemoveAt(*folder, entry, JoinPath(path, entry), device, act, only)) return error;
   if (!act) return 0;
@@ -280,7 +291,8 @@ int RemoveWhole(const WalkFolder& parent, const std::string& name, const std::st
   const int at = parent.Fd();
   struct stat st;
   if (at < 0 || fstat(at, &st) != 0) return errno;
-  const int error = RemoveAt(parent, name, path, st.st_dev, false, only);
+  int error = MayRemoveIn(parent);
+  if (!error) error = RemoveAt(parent, name, path, st.st_dev, false, only);
   return error ? error : RemoveAt(parent, name, path, st.st_dev, true, only);
 } catch (const std::bad_alloc&) {
   return ENOMEM;

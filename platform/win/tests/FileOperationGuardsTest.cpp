@@ -22,7 +22,9 @@
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/FileOperations.h"
 #include "platform/win/shell/FolderDropTarget.h"
+#include "platform/win/tests/ShellActionSupport.h"
 #include "platform/win/tests/ShellTestSupport.h"
+#include "platform/win/tests/WindowTestSupport.h"
 #include "platform/win/user/DialogResponder.h"
 
 namespace win {
@@ -491,6 +493,72 @@ TEST_F(FileOperationGuards, AMoveToAnotherFileSystemRemovesOnlyWhatItCopied) {
     fs::remove_all(d);
     fs::remove_all(other + "/d");
   }
+}
+
+// A name is bytes: a newline, bytes that are not UTF-8, control characters or a trailing space
+// come through copy and paste, cut and paste, a rename and the trash byte for byte, and
+// nothing else is made or lost.
+TEST_F(FileOperationGuards, NamesOfAnyBytesComeThroughEveryRoad) {
+  const HWND owner = test::MakeWindow(WS_OVERLAPPEDWINDOW, {0, 0, 200, 100});
+  const auto command = [&](ComPtr<IContextMenu> menu, const char* verb) {
+    CMINVOKECOMMANDINFO info;
+    info.lpVerb = verb;
+    info.hwnd = owner;
+    return menu->InvokeCommand(&info);
+  };
+  const std::string names[] = {"new\nline", "not \xff\xfe UTF-8", "\xed\xa0\x80 encoded surrogate", "ctl\x01\x7f",
+                               "trailing space ", "\xc3"};
+  const std::string copied = tree.Folder("copied"), cut = tree.Folder("cut");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(::testing::PrintToString(name));
+    said.clear();
+    tree.File("home/work/" + name, "bytes");
+    const std::string file = testing::Snapshot(work).at("./" + name);
+    EXPECT_EQ(command(testing::MenuOf(work, {name}, owner), "copy"), S_OK);
+    EXPECT_EQ(command(testing::MenuOf(tree.Path(), {"copied"}, owner), "paste"), S_OK);
+    EXPECT_EQ(command(testing::MenuOf(work, {name}, owner), "cut"), S_OK);
+    EXPECT_EQ(command(testing::MenuOf(tree.Path(), {"cut"}, owner), "paste"), S_OK);
+    testing::Pidl item;
+    const ComPtr<IShellFolder> folder = testing::BindPath(copied);
+    ASSERT_EQ(testing::Parse(folder.Get(), PosixPathToWide(name), item), S_OK);
+    EXPECT_EQ(folder->SetNameOf(nullptr, item.get(), PosixPathToWide(name + "2").c_str(), SHGDN_INFOLDER, nullptr), S_OK);
+    const std::u16string trashed = PosixPathToWide(cut + "/" + name) + u'\0' + u'\0';
+    SHFILEOPSTRUCTW op;
+    op.wFunc = FO_DELETE;
+    op.pFrom = trashed.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
+    EXPECT_EQ(SHFileOperationW(&op), 0);
+    EXPECT_EQ(said, std::vector<std::string>{});
+    EXPECT_EQ(testing::Snapshot(copied), (Snap{{".", testing::Snapshot(copied).at(".")}, {"./" + name + "2", file}}));
+    EXPECT_EQ(testing::Snapshot(cut).size(), 1u);
+    EXPECT_FALSE(fs::exists(work + "/" + name));
+    std::ifstream kept(tree / "data/Trash/files/" + name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "bytes");
+    fs::remove(copied + "/" + name + "2");
+  }
+  DestroyWindow(owner);
+}
+
+// A delete for good that could not remove everything removes nothing: a folder inside that
+// the user may not change is found before anything is deleted, and the delete fails with the
+// reason.
+TEST_F(FileOperationGuards, ADeleteForGoodThatCannotFinishDeletesNothing) {
+  tree.Folder("home/work/d/locked");
+  tree.File("home/work/d/locked/l.txt", "l");
+  for (int i = 0; i < 20; ++i) tree.File("home/work/d/f" + std::to_string(i), "f");  // some listed before locked
+  const std::string d = work + "/d";
+  const auto open = fs::perms::others_all | fs::perms::group_all;
+  for (const std::string& folder : {tree.Path(), tree / "home", work, d}) fs::permissions(folder, open, fs::perm_options::add);
+  fs::permissions(d + "/locked", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const Snap before = testing::Snapshot(tree.Path());
+  int result = 0;
+  EXPECT_TRUE(testing::AsUnprivileged([&] {
+    result = Run(FO_DELETE, d);
+    return result == int(ERROR_ACCESS_DENIED) && said == std::vector<std::string>{Box("delete", "d", ERROR_ACCESS_DENIED)};
+  })) << result;
+  EXPECT_EQ(testing::Snapshot(tree.Path()), before);
+  fs::permissions(d + "/locked", fs::perms::owner_write, fs::perm_options::add);
 }
 
 }  // namespace
