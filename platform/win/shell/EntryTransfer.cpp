@@ -224,7 +224,8 @@ int NamesIn(const WalkFolder& parent, const std::string& name, const std::string
 }
 
 // What a copy copied, each entry as it was looked at before it was read: a move removes only
-// these, unchanged since (a change, a write included, moves the change time).
+// these, unchanged since (a write moves the modification time, as does an entry added to a
+// folder or taken from it; the change time would move too as another link to a file goes).
 class CopiedEntries {
 public:
   void Note(const struct stat& st) { seen_[{st.st_dev, st.st_ino}] = As(st); }
@@ -235,7 +236,7 @@ public:
 
 private:
   using Looked = std::tuple<time_t, long, off_t>;
-  static Looked As(const struct stat& st) { return {st.st_ctim.tv_sec, st.st_ctim.tv_nsec, st.st_size}; }
+  static Looked As(const struct stat& st) { return {st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_size}; }
   std::map<std::pair<dev_t, ino_t>, Looked> seen_;
 };
 

@@ -455,41 +455,50 @@ TEST_F(FileOperationGuards, AFolderSwappedIntoTheEntrysPathLeadsTheActNowhereEls
 
 // A move to another file system removes only what it copied, as it was copied: what another
 // program writes into the folder, or changes in it, between the copy and the removal stays in
-// the source, and the move says the folder could not be removed whole.
+// the source, and the move says the folder could not be removed whole. Two links to one file
+// are removed one after the other: the first going is no change to the second.
 TEST_F(FileOperationGuards, AMoveToAnotherFileSystemRemovesOnlyWhatItCopied) {
   const std::string other = OtherFileSystem();
   if (other.empty()) GTEST_SKIP() << "no second file system";
   const std::string d = work + "/d";
   const struct Case {
     const char* What;
-    const char* Path;  // in d
+    const char* Path;  // in d; null: nothing is written
     const char* Text;
   } cases[] = {
       {"a file written into the folder", "late.txt", "late"},
       {"a file written into a subfolder", "sub/late.txt", "late"},
       {"a copied file changed", "f.txt", "f and more"},
+      {"nothing written", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     tree.Folder("home/work/d/sub");
     tree.File("home/work/d/f.txt", "f");
     tree.File("home/work/d/sub/s.txt", "s");
-    const Snap source = testing::Snapshot(d);
+    fs::create_hard_link(d + "/f.txt", d + "/sub/f-again.txt");
+    Snap source = testing::Snapshot(d);
     int changes = 0;
     detail::SetBeforeChange([&](const std::string& path) {
       // The first change of d is its move, which another file system refuses; the second
       // begins the removal of what was copied.
-      if (path == d && ++changes == 2) std::ofstream(d + "/" + c.Path) << c.Text;
+      if (path == d && ++changes == 2 && c.Path) std::ofstream(d + "/" + c.Path) << c.Text;
     });
     said.clear();
     const int result = Run(FO_MOVE, d, other);
     detail::SetBeforeChange(nullptr);
     EXPECT_EQ(changes, 2);
-    EXPECT_EQ(result, int(ERROR_DIR_NOT_EMPTY));
-    EXPECT_EQ(said, std::vector<std::string>{Box("move", "d", ERROR_DIR_NOT_EMPTY)});
+    if (c.Path) {
+      EXPECT_EQ(result, int(ERROR_DIR_NOT_EMPTY));
+      EXPECT_EQ(said, std::vector<std::string>{Box("move", "d", ERROR_DIR_NOT_EMPTY)});
+      std::ifstream written(d + "/" + c.Path);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), c.Text);
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(said, std::vector<std::string>{});
+      EXPECT_FALSE(fs::exists(d));
+    }
     EXPECT_EQ(testing::Snapshot(other + "/d"), source);
-    std::ifstream written(d + "/" + c.Path);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), c.Text);
     fs::remove_all(d);
     fs::remove_all(other + "/d");
   }
