@@ -72,6 +72,11 @@ public:
     if (fd_ >= 0) close(fd_);
   }
   int get() const { return fd_; }
+  // Closes it now: 0, or the errno close(2) answered.
+  int Close() {
+    const int result = close(std::exchange(fd_, -1));
+    return result == 0 ? 0 : errno;
+  }
 
 private:
   int fd_;
@@ -309,7 +314,7 @@ int CopyFileBytes(int fromParent, const std::string& fromName, const struct stat
   if (!SameObject(st, looked)) return ENOENT;
   int error = 0;
   {
-    const Descriptor out(
+    Descriptor out(
         openat(toParent, toName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, looked.st_mode & 07777));
     if (out.get() < 0) return errno;
     char buffer[1 << 16];
@@ -328,6 +333,8 @@ int CopyFileBytes(int fromParent, const std::string& fromName, const struct stat
       }
       if (error) break;
     }
+    // A disk that fills as the bytes reach it may say so only as the file closes.
+    if (const int closed = out.Close(); closed && !error) error = closed;
   }
   if (error) unlinkat(toParent, toName.c_str(), 0);
   return error;

@@ -87,14 +87,15 @@ std::string Now() {
   return text;
 }
 
-bool WriteAll(int fd, const std::string& text) {
+// Writes all of `text`: 0, or the errno of the write that failed.
+int WriteAll(int fd, const std::string& text) {
   for (size_t done = 0; done < text.size();) {
     const ssize_t n = write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) return n < 0 ? errno : EIO;
     done += size_t(n);
   }
-  return true;
+  return 0;
 }
 
 int MoveInto(const std::string& trash, int folder, const std::string& name, const std::string& path,
@@ -110,12 +111,14 @@ int MoveInto(const std::string& trash, int folder, const std::string& name, cons
       if (errno == EEXIST) continue;
       return errno;
     }
-    const bool written = WriteAll(fd, record);
-    if (close(fd) != 0 || !written) {
+    // A full disk says so, whether the write or the close finds it.
+    int error = WriteAll(fd, record);
+    if (close(fd) != 0 && !error) error = errno;
+    if (error) {
       unlink(info.c_str());
-      return EIO;
+      return error;
     }
-    const int error = MoveWithoutReplacing(folder, name, path, trash + "/files/" + stored);
+    error = MoveWithoutReplacing(folder, name, path, trash + "/files/" + stored);
     if (error == 0) return 0;
     unlink(info.c_str());
     if (error != EEXIST) return error;

@@ -570,5 +570,33 @@ TEST_F(FileOperationGuards, ADeleteForGoodThatCannotFinishDeletesNothing) {
   fs::permissions(d + "/locked", fs::perms::owner_write, fs::perm_options::add);
 }
 
+// A trash on a full disk keeps the entry where it is and says why: the disk is full.
+TEST_F(FileOperationGuards, ATrashOnAFullDiskSaysItIsFull) {
+  const std::string full = tree.Folder("full");
+  const std::string answer = testing::InChild([&]() -> std::string {
+    if (const std::string skip = testing::MountScratch(full); !skip.empty()) return skip;
+    setenv("XDG_DATA_HOME", (full + "/data").c_str(), 1);
+    { std::ofstream(full + "/e.txt") << "kept"; }
+    {
+      std::ofstream filler(full + "/filler", std::ios::binary);
+      const std::string block(1 << 16, 'x');
+      while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+      }
+    }
+    const Snap before = testing::Snapshot(full + "/e.txt");
+    const std::u16string from = PosixPathToWide(full + "/e.txt") + u'\0' + u'\0';
+    SHFILEOPSTRUCTW op;
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
+    const int result = SHFileOperationW(&op);
+    if (result != int(ERROR_DISK_FULL)) return "error " + std::to_string(result);
+    if (said != std::vector<std::string>{Box("delete", "e.txt", ERROR_DISK_FULL)}) return "said " + said.at(0);
+    return testing::Snapshot(full + "/e.txt") == before ? "" : "changed";
+  });
+  if (answer.starts_with("skip: ")) GTEST_SKIP() << answer.substr(6);
+  EXPECT_EQ(answer, "");
+}
+
 }  // namespace
 }  // namespace win
