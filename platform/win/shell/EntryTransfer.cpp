@@ -83,19 +83,22 @@ private:
 };
 
 // Whether the open folder `fd` is the object `entry` or lies below it: each folder from it up
-// to the root, reached through "..", is compared with the entry by device and inode.
-bool HeldLiesWithin(int fd, const struct stat& entry) {
+// to the root, reached through "..", is compared with the entry by device and inode. 0 when
+// it does not, kIntoItself when it does, or the errno that kept it from being known. The
+// folders are only passed, never listed: one the user may not list is passed too.
+int HeldLiesWithin(int fd, const struct stat& entry) {
   struct stat st;
-  if (fstat(fd, &st) != 0) return false;
+  if (fstat(fd, &st) != 0) return errno;
   std::unique_ptr<Descriptor> held;  // the folder above, once the walk is past `fd`
   while (!SameObject(st, entry)) {
-    auto up = std::make_unique<Descriptor>(openat(held ? held->get() : fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    auto up = std::make_unique<Descriptor>(openat(held ? held->get() : fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat above;
-    if (up->get() < 0 || fstat(up->get(), &above) != 0 || SameObject(above, st)) return false;  // the root
+    if (up->get() < 0 || fstat(up->get(), &above) != 0) return errno;
+    if (SameObject(above, st)) return 0;  // the root
     held = std::move(up);
     st = above;
   }
-  return true;
+  return kIntoItself;
 }
 
 // A folder open during a walk. Only the nearest kHeldLevels folders of a walk hold their
@@ -533,7 +536,8 @@ int TransferEntry(Transfer how, const std::string& sourcePath, const TargetFolde
   if (folder.Error()) return folder.Error();
   const bool isFolder = S_ISDIR(st.st_mode);
   // A folder never goes into itself, whatever links lead there.
-  if (how != Transfer::Link && isFolder && HeldLiesWithin(folder.Fd(), st)) return kIntoItself;
+  if (how != Transfer::Link && isFolder)
+    if (const int within = HeldLiesWithin(folder.Fd(), st)) return within;
   // Moving an entry onto its own place does nothing.
   const std::string wanted = name.empty() ? source.Name : name;
   struct stat here, there;

@@ -598,5 +598,26 @@ TEST_F(FileOperationGuards, ATrashOnAFullDiskSaysItIsFull) {
   EXPECT_EQ(answer, "");
 }
 
+// A folder never goes into itself through a folder the user may pass but not list: the copy
+// or move is refused as going into itself, and nothing is made.
+TEST_F(FileOperationGuards, AFolderNeverGoesIntoItselfThroughAFolderThatCannotBeListed) {
+  tree.Folder("home/work/d/pass/t");
+  tree.File("home/work/d/f.txt", "f");
+  for (const std::string& folder : {tree.Path(), tree / "home", work, work + "/d", work + "/d/pass/t"})
+    fs::permissions(folder, fs::perms::others_all | fs::perms::group_all, fs::perm_options::add);
+  fs::permissions(work + "/d/pass", fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec,
+                  fs::perm_options::replace);
+  const Snap before = testing::Snapshot(tree.Path());
+  for (const UINT func : {UINT(FO_COPY), UINT(FO_MOVE)}) {
+    SCOPED_TRACE(func);
+    int result = 0;
+    EXPECT_TRUE(testing::AsUnprivileged([&] {
+      result = Run(func, work + "/d", work + "/d/pass/t");
+      return result == DE_DESTSUBTREE;
+    })) << result;
+    EXPECT_EQ(testing::Snapshot(tree.Path()), before);
+  }
+}
+
 }  // namespace
 }  // namespace win
