@@ -184,9 +184,13 @@ int PlaceOf(const std::string& path, Place& place) {
   return 0;
 }
 
+// A folder that is acted in but not listed is only passed: a folder the user may write in but
+// not list (a drop box) takes and gives entries as the system allows.
+constexpr int kPassedFolder = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
 // The folder holding the entry, open (negative, errno set, when it cannot be).
 int OpenFolderOf(const Place& place) {
-  return open(FolderOfPath(place.Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return open(FolderOfPath(place.Path).c_str(), kPassedFolder);
 }
 
 // The errno a test set for changing the entry at `path` (0: none).
@@ -488,7 +492,7 @@ std::string HeldPath(int fd, const std::string& named) {
 }  // namespace
 
 TargetFolder::TargetFolder(const std::string& path) {
-  fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  fd_ = open(path.c_str(), kPassedFolder);
   if (fd_ < 0) {
     error_ = errno;
     return;

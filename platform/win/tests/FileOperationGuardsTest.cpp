@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -617,6 +618,36 @@ TEST_F(FileOperationGuards, AFolderNeverGoesIntoItselfThroughAFolderThatCannotBe
     })) << result;
     EXPECT_EQ(testing::Snapshot(tree.Path()), before);
   }
+}
+
+// A folder the user may write in and pass but not list (a drop box) takes a copy, a move and
+// a link, and gives up an entry to a delete, as the system allows.
+TEST_F(FileOperationGuards, AFolderThatCannotBeListedStillTakesAndGivesEntries) {
+  const std::string drop = tree.Folder("home/work/drop");
+  tree.File("home/work/f.txt", "f");
+  tree.File("home/work/g.txt", "g");
+  for (const std::string& folder : {tree.Path(), tree / "home", work})
+    fs::permissions(folder, fs::perms::others_all | fs::perms::group_all, fs::perm_options::add);
+  fs::permissions(drop, fs::perms::owner_all | fs::perms::others_write | fs::perms::others_exec,
+                  fs::perm_options::replace);
+  std::string wrong;
+  EXPECT_TRUE(testing::AsUnprivileged([&] {
+    const auto expect = [&](const char* what, HRESULT result) {
+      if (result != S_OK) wrong += std::string(what) + " answered " + std::to_string(result) + "; ";
+    };
+    expect("copy", Run(FO_COPY, work + "/f.txt", drop));
+    expect("move", Run(FO_MOVE, work + "/g.txt", drop));
+    std::vector<std::string> undone;
+    expect("link", TransferInto(drop, {work + "/f.txt"}, DROPEFFECT_LINK, nullptr, true, undone));
+    expect("delete", Run(FO_DELETE, drop + "/g.txt"));
+    if (!wrong.empty()) std::fprintf(stderr, "%s\n", wrong.c_str());  // the child's own words
+    return wrong.empty();
+  })) << wrong;
+  fs::permissions(drop, fs::perms::owner_all, fs::perm_options::replace);
+  EXPECT_EQ(testing::Snapshot(drop).size(), 3u);  // itself, f.txt and the link "f (2).txt"
+  EXPECT_TRUE(fs::is_regular_file(drop + "/f.txt"));
+  EXPECT_TRUE(fs::is_symlink(drop + "/f (2).txt"));
+  EXPECT_FALSE(fs::exists(work + "/g.txt"));
 }
 
 }  // namespace
