@@ -509,6 +509,14 @@ int MoveWithoutReplacing(int folder, const std::string& name, const std::string&
   return MoveAt(folder, name, path, AT_FDCWD, to, to);
 }
 
+std::string EntryName(const std::string& path) {
+  Place place;
+  if (PlaceOf(path, place) == 0) return place.Name;
+  std::string text = path;
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return NameOfPath(text);
+}
+
 bool IsProtectedPath(const std::string& path) {
   const std::vector<std::string> kept = KeptFolders();
   if (HoldsKeptByText(path, kept)) return true;

@@ -60,6 +60,10 @@ int DeleteEntry(const std::string& path, bool toTrash);
 // EEXIST when the name is taken, EPERM for a folder the shell must leave alone.
 int RenameEntry(const std::string& path, const std::string& name);
 
+// The name of the entry `path` names, as the shell tells it: its last name, trailing slashes
+// aside; for a folder named by "." or ".." the folder's own name.
+std::string EntryName(const std::string& path);
+
 // Whether the shell must leave `path` alone: "/", the home folder, the desktop folder, and
 // the folders that hold them, compared by their text and by device and inode through links.
 bool IsProtectedPath(const std::string& path);

@@ -73,7 +73,7 @@ void ShowFileOperationError(HWND owner, FileAction action, const std::string& pa
   };
   const auto& words = kWords[size_t(action)];
   const std::u16string text = u"Cannot " + std::u16string(words.verb) + u" " +
-                              Utf8ToUtf16(NameOfPath(path)) + u": " + FileErrorText(error);
+                              Utf8ToUtf16(EntryName(path)) + u": " + FileErrorText(error);
   MessageBoxW(owner, text.c_str(), words.caption, MB_OK | MB_ICONERROR);
 }
 
@@ -121,9 +121,7 @@ bool IsFolder(const std::string& path) {
 // The question names what it deletes: the item, or how many and the first. No is the
 // default: a key pressed in passing deletes nothing.
 bool Confirmed(HWND owner, const std::vector<std::string>& paths, bool toTrash) {
-  std::string first = paths[0];
-  while (first.size() > 1 && first.back() == '/') first.pop_back();
-  first = "\"" + NameOfPath(first) + "\"";
+  const std::string first = "\"" + EntryName(paths[0]) + "\"";
   const std::string named =
       paths.size() == 1 ? first : "these " + std::to_string(paths.size()) + " items (the first " + first + ")";
   const std::u16string what = PosixPathToWide(named);

@@ -650,5 +650,24 @@ TEST_F(FileOperationGuards, AFolderThatCannotBeListedStillTakesAndGivesEntries) 
   EXPECT_FALSE(fs::exists(work + "/g.txt"));
 }
 
+// The question before a delete and the error after it name the entry the delete acts on,
+// however its path is written: "d" for ".../d/", ".../d/." and ".../d/sub/..".
+TEST_F(FileOperationGuards, TheDeleteQuestionAndItsErrorNameTheEntryHoweverItIsWritten) {
+  tree.Folder("home/work/d/sub");
+  const Snap before = testing::Snapshot(tree.Path());
+  detail::SetListingFault(work + "/d", ListingStep::Mount, 1);  // refused, so the error names it too
+  for (const std::string& written : {work + "/d/", work + "/d/.", work + "/d/sub/.."}) {
+    SCOPED_TRACE(written);
+    said.clear();
+    const std::u16string from = PosixPathToWide(written) + u'\0' + u'\0';
+    SHFILEOPSTRUCTW op;
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    EXPECT_EQ(SHFileOperationW(&op), int(ERROR_BUSY));
+    EXPECT_EQ(said, (std::vector<std::string>{"Delete \"d\" for good?", Box("delete", "d", ERROR_BUSY)}));
+  }
+  EXPECT_EQ(testing::Snapshot(tree.Path()), before);
+}
+
 }  // namespace
 }  // namespace win
