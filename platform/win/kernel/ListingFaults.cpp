@@ -12,9 +12,11 @@ struct Faults {
   std::mutex lock;
   std::map<std::pair<std::string, ListingStep>, int> set;
   std::atomic<bool> any{false};
-  std::function<void(const std::string&)> beforeOpen;
+  std::function<void(const std::string&)> beforeOpen, beforeChange;
   std::atomic<bool> anyAction{false};
 };
+
+using Action = std::function<void(const std::string&)> Faults::*;
 
 Faults& TheFaults() {
   static Faults faults;
@@ -45,7 +47,7 @@ void ClearListingFaults() {
   std::lock_guard guard(faults.lock);
   faults.set.clear();
   faults.any = false;
-  faults.beforeOpen = nullptr;
+  faults.beforeOpen = faults.beforeChange = nullptr;
   faults.anyAction = false;
 }
 
@@ -57,22 +59,37 @@ int ListingFault(ListingStep step, std::string_view folder) {
   return it == faults.set.end() ? 0 : it->second;
 }
 
-void SetBeforeListingOpen(std::function<void(const std::string&)> action) {
+namespace {
+
+void SetAction(Action which, std::function<void(const std::string&)> action) {
   Faults& faults = TheFaults();
   std::lock_guard guard(faults.lock);
-  faults.anyAction = bool(action);
-  faults.beforeOpen = std::move(action);
+  faults.*which = std::move(action);
+  faults.anyAction = faults.beforeOpen || faults.beforeChange;
 }
 
-void BeforeListingOpen(const std::string& folder) {
+// The action runs outside the lock: it may set faults or actions itself.
+void RunAction(Action which, const std::string& path) {
   Faults& faults = TheFaults();
   if (!faults.anyAction) return;
   std::function<void(const std::string&)> action;
   {
     std::lock_guard guard(faults.lock);
-    action = faults.beforeOpen;
+    action = faults.*which;
   }
-  if (action) action(folder);
+  if (action) action(path);
 }
+
+}  // namespace
+
+void SetBeforeListingOpen(std::function<void(const std::string&)> action) {
+  SetAction(&Faults::beforeOpen, std::move(action));
+}
+void BeforeListingOpen(const std::string& folder) { RunAction(&Faults::beforeOpen, folder); }
+
+void SetBeforeChange(std::function<void(const std::string&)> action) {
+  SetAction(&Faults::beforeChange, std::move(action));
+}
+void BeforeChange(const std::string& path) { RunAction(&Faults::beforeChange, path); }
 
 }  // namespace win::detail

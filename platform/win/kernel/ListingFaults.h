@@ -28,4 +28,9 @@ int ListingFault(ListingStep step, std::string_view folder);
 void SetBeforeListingOpen(std::function<void(const std::string&)> action);
 void BeforeListingOpen(const std::string& folder);
 
+// The same between the checks of a change and the change: `action` runs with the path of the
+// entry just before it is made, renamed, moved or removed (null: nothing).
+void SetBeforeChange(std::function<void(const std::string&)> action);
+void BeforeChange(const std::string& path);
+
 }  // namespace win::detail

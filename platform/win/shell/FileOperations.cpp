@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -72,7 +73,7 @@ void ShowFileOperationError(HWND owner, FileAction action, const std::string& pa
   };
   const auto& words = kWords[size_t(action)];
   const std::u16string text = u"Cannot " + std::u16string(words.verb) + u" " +
-                              Utf8ToUtf16(NameOfPath(path)) + u": " + FileErrorText(error);
+                              Utf8ToUtf16(EntryName(path)) + u": " + FileErrorText(error);
   MessageBoxW(owner, text.c_str(), words.caption, MB_OK | MB_ICONERROR);
 }
 
@@ -120,28 +121,13 @@ bool IsFolder(const std::string& path) {
 // The question names what it deletes: the item, or how many and the first. No is the
 // default: a key pressed in passing deletes nothing.
 bool Confirmed(HWND owner, const std::vector<std::string>& paths, bool toTrash) {
-  std::string first = paths[0];
-  while (first.size() > 1 && first.back() == '/') first.pop_back();
-  first = "\"" + NameOfPath(first) + "\"";
+  const std::string first = "\"" + EntryName(paths[0]) + "\"";
   const std::string named =
       paths.size() == 1 ? first : "these " + std::to_string(paths.size()) + " items (the first " + first + ")";
   const std::u16string what = PosixPathToWide(named);
   const std::u16string text = toTrash ? u"Move " + what + u" to the trash?" : u"Delete " + what + u" for good?";
   const std::u16string caption = toTrash ? u"Move to Trash" : u"Delete";
   return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
-}
-
-// Deletes the entry `given` names (a link named ".../lnk/" is the link), acting on the same
-// path the guard checked.
-int DeleteOne(const std::string& given, bool toTrash) {
-  std::string path;
-  if (const int error = EntryPath(given, path)) return error;
-  if (IsProtectedPath(path)) return EPERM;
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return errno;
-  const int error = toTrash ? MoveToTrash(path) : DeleteEntry(path);
-  if (!error) ReportChange(Change::Deleted, S_ISDIR(st.st_mode), path);
-  return error;
 }
 
 // Where each source goes: a folder to keep its name in, or a full new path.
@@ -190,7 +176,7 @@ int Run(SHFILEOPSTRUCTT<Char>* op) {
       if (!(op->fFlags & FOF_NOCONFIRMATION) && !Confirmed(op->hwnd, sources, toTrash))
         return refuse(kErrorCancelled);
       FileFailure failure(FileAction::Delete);
-      for (const std::string& source : sources) failure.Note(DeleteOne(source, toTrash), source);
+      for (const std::string& source : sources) failure.Note(DeleteEntry(source, toTrash), source);
       return answer(failure);
     }
     case FO_COPY:
@@ -202,10 +188,12 @@ int Run(SHFILEOPSTRUCTT<Char>* op) {
       if (targets.empty()) return refuse(int(ERROR_PATH_NOT_FOUND));
       const bool copy = op->wFunc == FO_COPY;
       FileFailure failure(copy ? FileAction::Copy : FileAction::Move);
+      // A folder named for several items is opened once: all of them go into that one.
+      std::unique_ptr<TargetFolder> folder;
       for (size_t i = 0; i < sources.size(); ++i) {
+        if (!folder || targets[i].Folder != targets[i - 1].Folder) folder = std::make_unique<TargetFolder>(targets[i].Folder);
         std::string made;
-        failure.Note(TransferEntry(copy ? Transfer::Copy : Transfer::Move, sources[i], targets[i].Folder, made,
-                                   targets[i].Name),
+        failure.Note(TransferEntry(copy ? Transfer::Copy : Transfer::Move, sources[i], *folder, made, targets[i].Name),
                      made);
       }
       return answer(failure);

@@ -115,9 +115,10 @@ HRESULT TransferInto(const std::string& folder, const std::vector<std::string>& 
                        : effect == DROPEFFECT_LINK ? Transfer::Link
                                                    : Transfer::Copy;
   FileFailure failure(how == Transfer::Move ? FileAction::Move : how == Transfer::Link ? FileAction::Link : FileAction::Copy);
+  const TargetFolder target(folder);
   for (const std::string& path : paths) {
     std::string made;
-    const int error = TransferEntry(how, path, folder, made);
+    const int error = TransferEntry(how, path, target, made);
     if (error)
       ++kept;
     else

@@ -149,7 +149,8 @@ HRESULT Link(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info) {
   FileFailure failure(FileAction::Link);
   for (const std::string& path : *paths) {
     std::string made;
-    failure.Note(TransferEntry(Transfer::Link, path, FolderOfPath(path), made, "Link to " + NameOfPath(path)), path);
+    const TargetFolder folder(FolderOfPath(path));
+    failure.Note(TransferEntry(Transfer::Link, path, folder, made, "Link to " + NameOfPath(path)), path);
   }
   return failure.Result(info.hwnd, NoUi(info));
 }

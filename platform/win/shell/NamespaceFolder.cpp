@@ -287,7 +287,7 @@ HRESULT NamespaceFolder::SetNameOf(HWND owner, PCUITEMID_CHILD pidl, const WCHAR
   if (IsProtectedPath(place.Path)) return fail(ERROR_ACCESS_DENIED);
   const std::string target = JoinPath(place.ParentPath, newName);
   if (target == place.Path) return E_INVALIDARG;
-  if (const int error = MoveWithoutReplacing(place.Path, target)) return fail(DWORD(FileErrorOf(error)));
+  if (const int error = RenameEntry(place.Path, newName)) return fail(DWORD(FileErrorOf(error)));
   ReportChange(Change::Renamed, item.IsFolder(), place.Path, target);
   if (!renamed) return S_OK;
   const std::optional<std::string> fresh = ItemForEntry(place.ParentPath, newName);

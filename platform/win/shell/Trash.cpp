@@ -87,20 +87,21 @@ std::string Now() {
   return text;
 }
 
-bool WriteAll(int fd, const std::string& text) {
+// Writes all of `text`: 0, or the errno of the write that failed.
+int WriteAll(int fd, const std::string& text) {
   for (size_t done = 0; done < text.size();) {
     const ssize_t n = write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) return n < 0 ? errno : EIO;
     done += size_t(n);
   }
-  return true;
+  return 0;
 }
 
-int MoveInto(const std::string& trash, const std::string& path, const std::string& recorded) {
+int MoveInto(const std::string& trash, int folder, const std::string& name, const std::string& path,
+             const std::string& recorded) {
   if (int error = MakeFolder(trash + "/files")) return error;
   if (int error = MakeFolder(trash + "/info")) return error;
-  const std::string name = NameOfPath(path);
   const std::string record = "[Trash Info]\nPath=" + Escaped(recorded) + "\nDeletionDate=" + Now() + "\n";
   for (int number = 1; number <= kNumberedNameAttempts; ++number) {
     const std::string stored = number == 1 ? name : NumberedName(name, number);
@@ -110,12 +111,14 @@ int MoveInto(const std::string& trash, const std::string& path, const std::strin
       if (errno == EEXIST) continue;
       return errno;
     }
-    const bool written = WriteAll(fd, record);
-    if (close(fd) != 0 || !written) {
+    // A full disk says so, whether the write or the close finds it.
+    int error = WriteAll(fd, record);
+    if (close(fd) != 0 && !error) error = errno;
+    if (error) {
       unlink(info.c_str());
-      return EIO;
+      return error;
     }
-    const int error = MoveWithoutReplacing(path, trash + "/files/" + stored);
+    error = MoveWithoutReplacing(folder, name, path, trash + "/files/" + stored);
     if (error == 0) return 0;
     unlink(info.c_str());
     if (error != EEXIST) return error;
@@ -137,24 +140,24 @@ std::string NumberedName(const std::string& name, int number) {
   return name.substr(0, split) + " (" + std::to_string(number) + ")" + name.substr(split);
 }
 
-int MoveToTrash(const std::string& path) {
+int MoveToTrash(int folder, const std::string& name, const std::string& path) {
   struct stat entry;
   if (path.empty() || path[0] != '/' || path == "/") return EINVAL;
-  if (lstat(path.c_str(), &entry) != 0) return errno;
+  if (fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   const std::string home = HomeTrashDirectory();
   // A home trash that cannot be looked at fails the move; it is never a reason to use another.
   dev_t homeDevice = 0;
   if (int error = DeviceOf(home, homeDevice)) return error;
   if (homeDevice == entry.st_dev) {
     if (int error = MakeFolders(home)) return error;
-    return MoveInto(home, path, path);
+    return MoveInto(home, folder, name, path, path);
   }
   const std::string top = MountTop(FolderOfPath(path), entry.st_dev);
   const std::string trash = JoinPath(top, ".Trash-" + std::to_string(geteuid()));
   if (int error = MakeFolder(trash)) return error;
   if (!IsSafeTopTrash(trash)) return EPERM;
   // Top-level trashes record paths below their top, so the volume may be mounted elsewhere.
-  return MoveInto(trash, path, top == "/" ? path.substr(1) : path.substr(top.size() + 1));
+  return MoveInto(trash, folder, name, path, top == "/" ? path.substr(1) : path.substr(top.size() + 1));
 }
 
 }  // namespace win

@@ -9,9 +9,10 @@
 
 namespace win {
 
-// Moves the entry at the absolute `path` (links are moved, never followed) into its trash.
-// 0, or the errno of what failed (the entry is then untouched).
-int MoveToTrash(const std::string& path);
+// Moves the entry `name` in the open folder `folder`, at the absolute `path` (links are moved,
+// never followed), into its trash. 0, or the errno of what failed (the entry is then
+// untouched).
+int MoveToTrash(int folder, const std::string& name, const std::string& path);
 
 // The trash used for entries on the data folder's file system.
 std::string HomeTrashDirectory();

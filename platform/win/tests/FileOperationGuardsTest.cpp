@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,7 +22,10 @@
 #include "platform/win/kernel/ListingFaults.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/FileOperations.h"
+#include "platform/win/shell/FolderDropTarget.h"
+#include "platform/win/tests/ShellActionSupport.h"
 #include "platform/win/tests/ShellTestSupport.h"
+#include "platform/win/tests/WindowTestSupport.h"
 #include "platform/win/user/DialogResponder.h"
 
 namespace win {
@@ -320,6 +324,349 @@ TEST_F(FileOperationGuards, DescriptorsRunningOutChangeNothing) {
     EXPECT_EQ(testing::Snapshot(tree.Path()), before);
     EXPECT_EQ(testing::Snapshot(other.empty() ? dest : other), beforeThere);
   }
+}
+
+// A link another program swaps into the target's path after the items were checked against
+// the target, just before one is put there, leads nothing elsewhere: every item goes into the
+// folder that was checked, wherever it stands now, and what the link leads to stays whole.
+TEST_F(FileOperationGuards, ALinkSwappedIntoTheTargetPathLeadsNothingElsewhere) {
+  tree.Folder("outside/dest");  // where the link leads has a "dest" of its own
+  const std::string other = OtherFileSystem();
+  const struct Case {
+    const char* What;
+    UINT Func;  // 0: a drop that makes links
+    bool FromOther;
+  } cases[] = {
+      {"copy", FO_COPY, false},
+      {"move", FO_MOVE, false},
+      {"move from another file system", FO_MOVE, true},
+      {"links made by a drop", 0, false},
+  };
+  for (const Case& c : cases) {
+    if (c.FromOther && other.empty()) continue;
+    SCOPED_TRACE(c.What);
+    const std::string from = c.FromOther ? other : tree.Folder("src");
+    fs::create_directories(from + "/a");
+    { std::ofstream(from + "/a/x.txt") << "x"; }
+    { std::ofstream(from + "/b.txt") << "b"; }
+    const std::string target = fs::canonical(tree.Folder("in/dest")).string();
+    const std::string in = fs::path(target).parent_path().string(), aside = in + "-aside";
+    // The items alone, without the folder holding them.
+    const auto items = [](const std::string& folder) {
+      Snap snap = testing::Snapshot(folder);
+      snap.erase(".");
+      return snap;
+    };
+    const Snap source = items(from), there = testing::Snapshot(tree / "outside");
+    bool swapped = false;
+    detail::SetBeforeChange([&](const std::string& path) {
+      if (swapped || !path.starts_with(target + "/")) return;
+      swapped = true;
+      fs::rename(in, aside);
+      fs::create_directory_symlink(tree / "outside", in);
+    });
+    said.clear();
+    int result;
+    if (c.Func) {
+      const std::u16string list = PosixPathToWide(from + "/a") + u'\0' + PosixPathToWide(from + "/b.txt") + u'\0' + u'\0';
+      const std::u16string to = PosixPathToWide(target) + u'\0' + u'\0';
+      SHFILEOPSTRUCTW op;
+      op.wFunc = c.Func;
+      op.pFrom = list.c_str();
+      op.pTo = to.c_str();
+      op.fFlags = FOF_NOCONFIRMATION;
+      result = SHFileOperationW(&op);
+    } else {
+      std::vector<std::string> undone;
+      result = int(TransferInto(target, {from + "/a", from + "/b.txt"}, DROPEFFECT_LINK, nullptr, false, undone));
+    }
+    detail::SetBeforeChange(nullptr);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(said, std::vector<std::string>{});
+    EXPECT_EQ(testing::Snapshot(tree / "outside"), there);
+    const std::string landed = aside + "/dest";
+    if (c.Func) {
+      EXPECT_EQ(items(landed), source);
+      EXPECT_EQ(items(from), c.Func == FO_COPY ? source : Snap{});
+    } else {
+      EXPECT_EQ(fs::read_symlink(landed + "/a"), from + "/a");
+      EXPECT_EQ(fs::read_symlink(landed + "/b.txt"), from + "/b.txt");
+    }
+    fs::remove(in);
+    fs::remove_all(aside);
+    fs::remove_all(from + "/a");
+    fs::remove(from + "/b.txt");
+  }
+}
+
+// The folder of an entry, swapped by another program for a link after the entry was checked
+// and just before it is trashed, deleted or renamed, leads the act nowhere else: the entry
+// checked is the one acted on, and home, which the link's folder holds by the same name, is
+// whole.
+TEST_F(FileOperationGuards, AFolderSwappedIntoTheEntrysPathLeadsTheActNowhereElse) {
+  tree.File("home/mine.txt", "mine");
+  const std::string home = tree / "home";
+  enum Act { Trash, Delete, Rename };
+  const struct Case {
+    const char* What;
+    Act How;
+  } cases[] = {{"moved to the trash", Trash}, {"deleted for good", Delete}, {"renamed", Rename}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    tree.Folder("x/home");
+    tree.File("x/home/theirs.txt", "theirs");
+    const std::string x = fs::canonical(tree / "x").string(), aside = x + "-aside";
+    const Snap before = testing::Snapshot(home);
+    bool swapped = false;
+    detail::SetBeforeChange([&](const std::string& path) {
+      if (swapped || path != x + "/home") return;
+      swapped = true;
+      fs::rename(x, aside);
+      fs::create_directory_symlink(tree.Path(), x);  // x/home names home now
+    });
+    said.clear();
+    HRESULT result = S_OK;
+    if (c.How == Rename) {
+      testing::Pidl item;
+      const ComPtr<IShellFolder> folder = testing::BindPath(x);
+      ASSERT_EQ(testing::Parse(folder.Get(), u"home", item), S_OK);
+      result = folder->SetNameOf(nullptr, item.get(), u"renamed", SHGDN_INFOLDER, nullptr);
+    } else {
+      const std::u16string from = PosixPathToWide(x + "/home") + u'\0' + u'\0';
+      SHFILEOPSTRUCTW op;
+      op.wFunc = FO_DELETE;
+      op.pFrom = from.c_str();
+      op.fFlags = FOF_NOCONFIRMATION | (c.How == Trash ? FOF_ALLOWUNDO : 0);
+      result = HRESULT(SHFileOperationW(&op));
+    }
+    detail::SetBeforeChange(nullptr);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(result, S_OK);
+    EXPECT_EQ(said, std::vector<std::string>{});
+    EXPECT_EQ(testing::Snapshot(home), before);
+    EXPECT_FALSE(fs::exists(tree / "renamed"));
+    EXPECT_FALSE(fs::exists(aside + "/home"));
+    EXPECT_EQ(fs::exists(aside + "/renamed/theirs.txt"), c.How == Rename);
+    fs::remove(x);
+    fs::remove_all(aside);
+    fs::remove_all(tree / "renamed");
+  }
+}
+
+// A move to another file system removes only what it copied, as it was copied: what another
+// program writes into the folder, or changes in it, between the copy and the removal stays in
+// the source, and the move says the folder could not be removed whole. Two links to one file
+// are removed one after the other: the first going is no change to the second.
+TEST_F(FileOperationGuards, AMoveToAnotherFileSystemRemovesOnlyWhatItCopied) {
+  const std::string other = OtherFileSystem();
+  if (other.empty()) GTEST_SKIP() << "no second file system";
+  const std::string d = work + "/d";
+  const struct Case {
+    const char* What;
+    const char* Path;  // in d; null: nothing is written
+    const char* Text;
+  } cases[] = {
+      {"a file written into the folder", "late.txt", "late"},
+      {"a file written into a subfolder", "sub/late.txt", "late"},
+      {"a copied file changed", "f.txt", "f and more"},
+      {"nothing written", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    tree.Folder("home/work/d/sub");
+    tree.File("home/work/d/f.txt", "f");
+    tree.File("home/work/d/sub/s.txt", "s");
+    fs::create_hard_link(d + "/f.txt", d + "/sub/f-again.txt");
+    Snap source = testing::Snapshot(d);
+    int changes = 0;
+    detail::SetBeforeChange([&](const std::string& path) {
+      // The first change of d is its move, which another file system refuses; the second
+      // begins the removal of what was copied.
+      if (path == d && ++changes == 2 && c.Path) std::ofstream(d + "/" + c.Path) << c.Text;
+    });
+    said.clear();
+    const int result = Run(FO_MOVE, d, other);
+    detail::SetBeforeChange(nullptr);
+    EXPECT_EQ(changes, 2);
+    if (c.Path) {
+      EXPECT_EQ(result, int(ERROR_DIR_NOT_EMPTY));
+      EXPECT_EQ(said, std::vector<std::string>{Box("move", "d", ERROR_DIR_NOT_EMPTY)});
+      std::ifstream written(d + "/" + c.Path);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), c.Text);
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(said, std::vector<std::string>{});
+      EXPECT_FALSE(fs::exists(d));
+    }
+    EXPECT_EQ(testing::Snapshot(other + "/d"), source);
+    fs::remove_all(d);
+    fs::remove_all(other + "/d");
+  }
+}
+
+// A name is bytes: a newline, bytes that are not UTF-8, control characters or a trailing space
+// come through copy and paste, cut and paste, a rename and the trash byte for byte, and
+// nothing else is made or lost.
+TEST_F(FileOperationGuards, NamesOfAnyBytesComeThroughEveryRoad) {
+  const HWND owner = test::MakeWindow(WS_OVERLAPPEDWINDOW, {0, 0, 200, 100});
+  const auto command = [&](ComPtr<IContextMenu> menu, const char* verb) {
+    CMINVOKECOMMANDINFO info;
+    info.lpVerb = verb;
+    info.hwnd = owner;
+    return menu->InvokeCommand(&info);
+  };
+  const std::string names[] = {"new\nline", "not \xff\xfe UTF-8", "\xed\xa0\x80 encoded surrogate", "ctl\x01\x7f",
+                               "trailing space ", "\xc3"};
+  const std::string copied = tree.Folder("copied"), cut = tree.Folder("cut");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(::testing::PrintToString(name));
+    said.clear();
+    tree.File("home/work/" + name, "bytes");
+    const std::string file = testing::Snapshot(work).at("./" + name);
+    EXPECT_EQ(command(testing::MenuOf(work, {name}, owner), "copy"), S_OK);
+    EXPECT_EQ(command(testing::MenuOf(tree.Path(), {"copied"}, owner), "paste"), S_OK);
+    EXPECT_EQ(command(testing::MenuOf(work, {name}, owner), "cut"), S_OK);
+    EXPECT_EQ(command(testing::MenuOf(tree.Path(), {"cut"}, owner), "paste"), S_OK);
+    testing::Pidl item;
+    const ComPtr<IShellFolder> folder = testing::BindPath(copied);
+    ASSERT_EQ(testing::Parse(folder.Get(), PosixPathToWide(name), item), S_OK);
+    EXPECT_EQ(folder->SetNameOf(nullptr, item.get(), PosixPathToWide(name + "2").c_str(), SHGDN_INFOLDER, nullptr), S_OK);
+    const std::u16string trashed = PosixPathToWide(cut + "/" + name) + u'\0' + u'\0';
+    SHFILEOPSTRUCTW op;
+    op.wFunc = FO_DELETE;
+    op.pFrom = trashed.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
+    EXPECT_EQ(SHFileOperationW(&op), 0);
+    EXPECT_EQ(said, std::vector<std::string>{});
+    EXPECT_EQ(testing::Snapshot(copied), (Snap{{".", testing::Snapshot(copied).at(".")}, {"./" + name + "2", file}}));
+    EXPECT_EQ(testing::Snapshot(cut).size(), 1u);
+    EXPECT_FALSE(fs::exists(work + "/" + name));
+    std::ifstream kept(tree / "data/Trash/files/" + name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "bytes");
+    fs::remove(copied + "/" + name + "2");
+  }
+  DestroyWindow(owner);
+}
+
+// A delete for good that could not remove everything removes nothing: a folder inside that
+// the user may not change is found before anything is deleted, and the delete fails with the
+// reason.
+TEST_F(FileOperationGuards, ADeleteForGoodThatCannotFinishDeletesNothing) {
+  tree.Folder("home/work/d/locked");
+  tree.File("home/work/d/locked/l.txt", "l");
+  for (int i = 0; i < 20; ++i) tree.File("home/work/d/f" + std::to_string(i), "f");  // some listed before locked
+  const std::string d = work + "/d";
+  const auto open = fs::perms::others_all | fs::perms::group_all;
+  for (const std::string& folder : {tree.Path(), tree / "home", work, d}) fs::permissions(folder, open, fs::perm_options::add);
+  fs::permissions(d + "/locked", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const Snap before = testing::Snapshot(tree.Path());
+  int result = 0;
+  EXPECT_TRUE(testing::AsUnprivileged([&] {
+    result = Run(FO_DELETE, d);
+    return result == int(ERROR_ACCESS_DENIED) && said == std::vector<std::string>{Box("delete", "d", ERROR_ACCESS_DENIED)};
+  })) << result;
+  EXPECT_EQ(testing::Snapshot(tree.Path()), before);
+  fs::permissions(d + "/locked", fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A trash on a full disk keeps the entry where it is and says why: the disk is full.
+TEST_F(FileOperationGuards, ATrashOnAFullDiskSaysItIsFull) {
+  const std::string full = tree.Folder("full");
+  const std::string answer = testing::InChild([&]() -> std::string {
+    if (const std::string skip = testing::MountScratch(full); !skip.empty()) return skip;
+    setenv("XDG_DATA_HOME", (full + "/data").c_str(), 1);
+    { std::ofstream(full + "/e.txt") << "kept"; }
+    {
+      std::ofstream filler(full + "/filler", std::ios::binary);
+      const std::string block(1 << 16, 'x');
+      while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+      }
+    }
+    const Snap before = testing::Snapshot(full + "/e.txt");
+    const std::u16string from = PosixPathToWide(full + "/e.txt") + u'\0' + u'\0';
+    SHFILEOPSTRUCTW op;
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
+    const int result = SHFileOperationW(&op);
+    if (result != int(ERROR_DISK_FULL)) return "error " + std::to_string(result);
+    if (said != std::vector<std::string>{Box("delete", "e.txt", ERROR_DISK_FULL)}) return "said " + said.at(0);
+    return testing::Snapshot(full + "/e.txt") == before ? "" : "changed";
+  });
+  if (answer.starts_with("skip: ")) GTEST_SKIP() << answer.substr(6);
+  EXPECT_EQ(answer, "");
+}
+
+// A folder never goes into itself through a folder the user may pass but not list: the copy
+// or move is refused as going into itself, and nothing is made.
+TEST_F(FileOperationGuards, AFolderNeverGoesIntoItselfThroughAFolderThatCannotBeListed) {
+  tree.Folder("home/work/d/pass/t");
+  tree.File("home/work/d/f.txt", "f");
+  for (const std::string& folder : {tree.Path(), tree / "home", work, work + "/d", work + "/d/pass/t"})
+    fs::permissions(folder, fs::perms::others_all | fs::perms::group_all, fs::perm_options::add);
+  fs::permissions(work + "/d/pass", fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec,
+                  fs::perm_options::replace);
+  const Snap before = testing::Snapshot(tree.Path());
+  for (const UINT func : {UINT(FO_COPY), UINT(FO_MOVE)}) {
+    SCOPED_TRACE(func);
+    int result = 0;
+    EXPECT_TRUE(testing::AsUnprivileged([&] {
+      result = Run(func, work + "/d", work + "/d/pass/t");
+      return result == DE_DESTSUBTREE;
+    })) << result;
+    EXPECT_EQ(testing::Snapshot(tree.Path()), before);
+  }
+}
+
+// A folder the user may write in and pass but not list (a drop box) takes a copy, a move and
+// a link, and gives up an entry to a delete, as the system allows.
+TEST_F(FileOperationGuards, AFolderThatCannotBeListedStillTakesAndGivesEntries) {
+  const std::string drop = tree.Folder("home/work/drop");
+  tree.File("home/work/f.txt", "f");
+  tree.File("home/work/g.txt", "g");
+  for (const std::string& folder : {tree.Path(), tree / "home", work})
+    fs::permissions(folder, fs::perms::others_all | fs::perms::group_all, fs::perm_options::add);
+  fs::permissions(drop, fs::perms::owner_all | fs::perms::others_write | fs::perms::others_exec,
+                  fs::perm_options::replace);
+  std::string wrong;
+  EXPECT_TRUE(testing::AsUnprivileged([&] {
+    const auto expect = [&](const char* what, HRESULT result) {
+      if (result != S_OK) wrong += std::string(what) + " answered " + std::to_string(result) + "; ";
+    };
+    expect("copy", Run(FO_COPY, work + "/f.txt", drop));
+    expect("move", Run(FO_MOVE, work + "/g.txt", drop));
+    std::vector<std::string> undone;
+    expect("link", TransferInto(drop, {work + "/f.txt"}, DROPEFFECT_LINK, nullptr, true, undone));
+    expect("delete", Run(FO_DELETE, drop + "/g.txt"));
+    if (!wrong.empty()) std::fprintf(stderr, "%s\n", wrong.c_str());  // the child's own words
+    return wrong.empty();
+  })) << wrong;
+  fs::permissions(drop, fs::perms::owner_all, fs::perm_options::replace);
+  EXPECT_EQ(testing::Snapshot(drop).size(), 3u);  // itself, f.txt and the link "f (2).txt"
+  EXPECT_TRUE(fs::is_regular_file(drop + "/f.txt"));
+  EXPECT_TRUE(fs::is_symlink(drop + "/f (2).txt"));
+  EXPECT_FALSE(fs::exists(work + "/g.txt"));
+}
+
+// The question before a delete and the error after it name the entry the delete acts on,
+// however its path is written: "d" for ".../d/", ".../d/." and ".../d/sub/..".
+TEST_F(FileOperationGuards, TheDeleteQuestionAndItsErrorNameTheEntryHoweverItIsWritten) {
+  tree.Folder("home/work/d/sub");
+  const Snap before = testing::Snapshot(tree.Path());
+  detail::SetListingFault(work + "/d", ListingStep::Mount, 1);  // refused, so the error names it too
+  for (const std::string& written : {work + "/d/", work + "/d/.", work + "/d/sub/.."}) {
+    SCOPED_TRACE(written);
+    said.clear();
+    const std::u16string from = PosixPathToWide(written) + u'\0' + u'\0';
+    SHFILEOPSTRUCTW op;
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    EXPECT_EQ(SHFileOperationW(&op), int(ERROR_BUSY));
+    EXPECT_EQ(said, (std::vector<std::string>{"Delete \"d\" for good?", Box("delete", "d", ERROR_BUSY)}));
+  }
+  EXPECT_EQ(testing::Snapshot(tree.Path()), before);
 }
 
 }  // namespace
