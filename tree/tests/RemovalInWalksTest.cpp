@@ -455,28 +455,35 @@ TEST_F(RemovalInWalks, TheTableReachesEveryPublicMethodThatWalks) {
   EXPECT_EQ(unknown, std::vector<std::string>{}) << "table entries that are no public walking method";
 }
 
+// One case a method, so that the suite's shards share them out.
+class RemovalInWalksByMethod : public RemovalInWalks, public ::testing::WithParamInterface<size_t> {};
+
 // N runs 1, 2, 3, 5, 8, 13, 21 while the handler still fires that often: early firings each,
 // and late ones of events that fire many times.
-TEST_F(RemovalInWalks, HandlersRemovingNodesAtEveryFiringLeaveNoFreedMemoryInUse) {
+TEST_P(RemovalInWalksByMethod, HandlersRemovingNodesAtEveryFiringLeaveNoFreedMemoryInUse) {
   const std::vector<TEventHook> events = Events();
+  const TMethodCase method = Methods().at(GetParam());
   const char* victims[] = {"node", "parent", "all"};
   constexpr int kMaxN = 21;
-  for (const TMethodCase& method : Methods()) {
-    const std::vector<int> firings = Firings(method, events);
-    for (size_t e = 0; e < events.size(); ++e) {
-      if (firings[e] == 0) continue;  // cannot fire under this method
-      SCOPED_TRACE(method.Methods.front() + " with " + events[e].Name);
-      for (TVictim victim : {TVictim::Node, TVictim::Parent, TVictim::All}) {
-        SCOPED_TRACE(victims[int(victim)]);
-        for (int n = 1, before = 1; n <= kMaxN; n = std::exchange(before, n) + n) {
-          SCOPED_TRACE("at firing " + std::to_string(n));
-          if (RunRemoving(method, events[e], victim, n) < n) break;  // it no longer fires that often
-          if (HasFailure()) return;
-        }
+  const std::vector<int> firings = Firings(method, events);
+  for (size_t e = 0; e < events.size(); ++e) {
+    if (firings[e] == 0) continue;  // cannot fire under this method
+    SCOPED_TRACE(method.Methods.front() + " with " + events[e].Name);
+    for (TVictim victim : {TVictim::Node, TVictim::Parent, TVictim::All}) {
+      SCOPED_TRACE(victims[int(victim)]);
+      for (int n = 1, before = 1; n <= kMaxN; n = std::exchange(before, n) + n) {
+        SCOPED_TRACE("at firing " + std::to_string(n));
+        if (RunRemoving(method, events[e], victim, n) < n) break;  // it no longer fires that often
+        if (HasFailure()) return;
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWalkingMethod, RemovalInWalksByMethod, ::testing::Range(size_t(0), Methods().size()),
+                         [](const ::testing::TestParamInfo<size_t>& Info) {
+                           return std::to_string(Info.param) + "_" + Methods().at(Info.param).Methods.front();
+                         });
 
 // A handler removes nodes and then runs a message loop of its own, at the first and second
 // firing: the clean-up message it delivers frees nothing while the method is on the stack.
