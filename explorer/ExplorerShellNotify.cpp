@@ -39,8 +39,8 @@ void TCustomVirtualExplorerTree::UpdateChangeNotifier(bool Value) {
     shell::GlobalChangeNotifier()->UnregisterShellChangeNotify(this);
     FChangeNotifierRegistered = false;
   } else if (TreeOptions()->VETMiscOptions().Contains(toChangeNotifierThread)) {
-    shell::GlobalChangeNotifier()->RegisterShellChangeNotify(this);
-    FChangeNotifierRegistered = true;
+    // Refused while no thread can be made: the tree goes without changes until asked again.
+    FChangeNotifierRegistered = shell::GlobalChangeNotifier()->RegisterShellChangeNotify(this);
   }
 }
 

@@ -85,34 +85,50 @@ TVirtualChangeDispatchThread* TVirtualChangeNotifier::NewDispatchThread() {
   return new TVirtualChangeDispatchThread(this);
 }
 
-TVirtualChangeDispatchThread* TVirtualChangeNotifier::DispatchThread() {
-  if (!FDispatchThread) {
-    FDispatchThread = NewDispatchThread();
-    FDispatchThread->SetPriorityLevel(3);
-    FDispatchThread->Resume();
+namespace {
+
+// Starts a thread just made, or frees one that could not be made (threads, or memory for their
+// stacks, ran out): such a thread is never kept, so the next call tries again.
+template <class TThreadClass>
+TThreadClass* Started(TThreadClass* Thread) {
+  if (!Thread->Made()) {
+    delete Thread;
+    return nullptr;
   }
+  Thread->SetPriorityLevel(3);
+  Thread->Resume();
+  return Thread;
+}
+
+}  // namespace
+
+TVirtualChangeDispatchThread* TVirtualChangeNotifier::DispatchThread() {
+  if (!FDispatchThread) FDispatchThread = Started(NewDispatchThread());
   return FDispatchThread;
 }
 
 TVirtualKernelChangeThread* TVirtualChangeNotifier::KernelThread() {
-  if (!FKernelThread) {
-    DispatchThread()->IncRefCount();
-    FKernelThread = NewKernelThread();
-    FKernelThread->SetPriorityLevel(3);
-    FKernelThread->Resume();
-  }
+  if (FKernelThread) return FKernelThread;
+  TVirtualChangeDispatchThread* dispatch = DispatchThread();
+  if (!dispatch) return nullptr;
+  dispatch->IncRefCount();
+  FKernelThread = Started(NewKernelThread());
+  if (!FKernelThread) dispatch->DecRefCount();
   return FKernelThread;
 }
 
 TVirtualShellChangeThread* TVirtualChangeNotifier::ShellThread() {
+  if (FShellThread) return FShellThread;
+  TVirtualChangeDispatchThread* dispatch = DispatchThread();
+  if (!dispatch) return nullptr;
+  dispatch->IncRefCount();
+  FShellThread = Started(NewShellThread());
   if (!FShellThread) {
-    DispatchThread()->IncRefCount();
-    FShellThread = NewShellThread();
-    FShellThread->SetPriorityLevel(3);
-    FShellThread->Resume();
-    // So that a registration is in place when the caller goes on.
-    FShellThread->WaitUntilListening();
+    dispatch->DecRefCount();
+    return nullptr;
   }
+  // So that a registration is in place when the caller goes on.
+  FShellThread->WaitUntilListening();
   return FShellThread;
 }
 
@@ -138,10 +154,15 @@ bool TVirtualChangeNotifier::RegisterShellChangeNotify(gui::TWinControl* Control
     records->Add(record);
   }
   if (!record->ShellRegistered) {
+    TVirtualShellChangeThread* shell = ShellThread();
+    if (!shell) {
+      RemoveIfUnregistered(records.List(), record);
+      return false;
+    }
     record->ShellRegistered = true;
-    ShellThread()->IncRefCount();
+    shell->IncRefCount();
   }
-  return record->ShellRegistered;
+  return true;
 }
 
 bool TVirtualChangeNotifier::RegisterKernelChangeNotify(gui::TWinControl* Control, TKernelChangeFilters Filter) {
@@ -154,9 +175,14 @@ bool TVirtualChangeNotifier::RegisterKernelChangeNotify(gui::TWinControl* Contro
       records->Add(record);
     }
     if (!record->KernelRegistered) {
+      TVirtualKernelChangeThread* kernel = KernelThread();
+      if (!kernel) {
+        RemoveIfUnregistered(records.List(), record);
+        return false;
+      }
       record->KernelRegistered = true;
       record->KernelFilter = Filter;
-      KernelThread()->IncRefCount();
+      kernel->IncRefCount();
       rebuild = true;
     } else if (!(record->KernelFilter == Filter)) {
       record->KernelFilter = Filter;
@@ -236,7 +262,7 @@ void TVirtualChangeNotifier::WakeKernelThread() {
 
 void TVirtualChangeNotifier::RegisterKernelSpecialFolder(int CSIDL) {
   TVirtualKernelChangeThread* kernel = KernelThread();
-  gui::Assert(kernel->RefCount() >= 1,
+  gui::Assert(kernel && kernel->RefCount() >= 1,
               "A control must be registered with the VirtualChangeNotifier using RegisterShellChangeNotify before this "
               "method may be used.");
   PIDLIST_ABSOLUTE folder = nullptr;
@@ -264,7 +290,9 @@ void TVirtualChangeNotifier::RegisterKernelSpecialFolder(int CSIDL) {
 
 void TVirtualChangeNotifier::QueueChangeEvent(TShellChangeKind Kind, PItemIDList PIDL1, PItemIDList PIDL2,
                                               TCommonPIDLManager* PIDLManager) {
-  DispatchThread()->QueueSimpleEvent(Kind, PIDL1, PIDL2, PIDLManager, false);
+  // Without a dispatch thread nobody can be told: nothing waits for one.
+  if (TVirtualChangeDispatchThread* dispatch = DispatchThread())
+    dispatch->QueueSimpleEvent(Kind, PIDL1, PIDL2, PIDLManager, false);
 }
 
 void TVirtualChangeNotifier::PostShellChangeEvent(LONG EventBits, PItemIDList PIDL1, PItemIDList PIDL2) {
@@ -277,10 +305,21 @@ void TVirtualChangeNotifier::PostShellChangeEvent(LONG EventBits, PItemIDList PI
     FreeShellEventPair(pair);
 }
 
-bool TVirtualChangeNotifier::GetFilterEvents() { return DispatchThread()->FilterEvents(); }
-void TVirtualChangeNotifier::SetFilterEvents(bool Value) { DispatchThread()->SetFilterEvents(Value); }
-bool TVirtualChangeNotifier::GetMapPersonalFolder() { return ShellThread()->MapPersonalFolder(); }
-void TVirtualChangeNotifier::SetMapPersonalFolder(bool Value) { ShellThread()->SetMapPersonalFolder(Value); }
+// The flags live in their threads; without the thread they read as a new thread starts.
+bool TVirtualChangeNotifier::GetFilterEvents() {
+  TVirtualChangeDispatchThread* dispatch = DispatchThread();
+  return !dispatch || dispatch->FilterEvents();
+}
+void TVirtualChangeNotifier::SetFilterEvents(bool Value) {
+  if (TVirtualChangeDispatchThread* dispatch = DispatchThread()) dispatch->SetFilterEvents(Value);
+}
+bool TVirtualChangeNotifier::GetMapPersonalFolder() {
+  TVirtualShellChangeThread* shell = ShellThread();
+  return !shell || shell->MapPersonalFolder();
+}
+void TVirtualChangeNotifier::SetMapPersonalFolder(bool Value) {
+  if (TVirtualShellChangeThread* shell = ShellThread()) shell->SetMapPersonalFolder(Value);
+}
 
 void TVirtualChangeNotifier::StripRedundantEvents(gui::TList* List) {
   auto at = [List](int Index) { return static_cast<TVirtualShellEvent*>(List->Items(Index)); };

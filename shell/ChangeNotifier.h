@@ -87,6 +87,7 @@ struct IVirtualChangeNotifier : win::IUnknown {
   virtual bool ChangeWatchFolder(gui::TWinControl* Control, const std::u16string& Path) = 0;
   // Reports a shell event (one SHCNE_* bit) through the shell thread, as if the shell had.
   virtual void PostShellChangeEvent(win::LONG EventBits, PItemIDList PIDL1, PItemIDList PIDL2) = 0;
+  // Both answer false, keeping nothing, while the thread they need cannot be made.
   virtual bool RegisterKernelChangeNotify(gui::TWinControl* Control, TKernelChangeFilters Filter) = 0;
   // Watches a special folder (CSIDL) for every kernel registration.
   virtual void RegisterKernelSpecialFolder(int CSIDL) = 0;
@@ -131,7 +132,8 @@ public:
   bool UnregisterChangeNotify(gui::TWinControl* Control) override;
   void UnregisterAll() override;
 
-  // The threads as they are (nil when not running); the getters below start them.
+  // The threads as they are (nil when not running); the getters below start them, and answer
+  // nil while no thread can be made (a registration then answers false and is not kept).
   TVirtualKernelChangeThread* ExistingKernelThread() const { return FKernelThread; }
   TVirtualShellChangeThread* ExistingShellThread() const { return FShellThread; }
   TVirtualChangeDispatchThread* ExistingDispatchThread() const { return FDispatchThread; }

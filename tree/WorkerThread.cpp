@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <new>
 
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/rtl/Files.h"
@@ -166,11 +167,13 @@ int references = 0;
 void AcquireWorkerThread() {
   ++references;
   if (worker) return;
+  // No worker could be made (threads, memory, or the events it waits on ran out): the trees do
+  // without their caches, and the next tree made tries again.
   try {
     worker = new TWorkerThread();
   } catch (const gui::EThread&) {
-    // No thread could be made (threads, or memory for their stacks, ran out): the trees do
-    // without their caches, and the next tree made tries again.
+  } catch (const gui::EOSError&) {
+  } catch (const std::bad_alloc&) {
   }
 }
 

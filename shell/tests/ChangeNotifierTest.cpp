@@ -2,12 +2,14 @@
 // to every registered control (and released for those that cannot take them), watch folders,
 // redundant events, and a thread that ignores its stop.
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/win/kernel/Sync.h"
 #include "platform/win/shell/FolderLocations.h"
+#include "platform/win/tests/ShellTestSupport.h"
 #include "shell/tests/ChangeNotifierTestSupport.h"
 
 namespace shell {
@@ -268,6 +270,38 @@ TEST_F(ChangeNotifierRegistrationTest, RedundantEventsGoWhateverTheirKind) {
     }
   }
   for (PItemIDList pidl : {a, below, other}) PIDLMgr->FreePIDL(pidl);
+}
+
+// While no thread can be made (threads, or memory for their stacks, ran out) a registration is
+// refused and nothing is kept: no thread that never runs, no changes piling up for it. Once
+// threads can be made, the same registration starts the threads and changes reach the control.
+TEST_F(ChangeNotifierRegistrationTest, ARegistrationWhileNoThreadCanBeMadeKeepsNothingAndWorksOnceThreadsAreBack) {
+  PItemIDList folder = ParsePathToPIDL(Wide(Tree.Path()), nullptr, false);
+  const struct {
+    const char* what;
+    std::function<bool(gui::TWinControl*)> registers;
+  } cases[] = {
+      {"kernel", [&](gui::TWinControl* c) { return test->RegisterKernelChangeNotify(c, {kfFileName}); }},
+      {"shell", [&](gui::TWinControl* c) { return test->RegisterShellChangeNotify(c); }},
+  };
+  for (const auto& c : cases) {
+    {
+      const win::testing::ThreadsRunOut noThreads;
+      EXPECT_FALSE(c.registers(first.get())) << c.what;
+      for (int i = 0; i < 100; ++i) test->QueueChangeEvent(ckUpdateItem, folder, nullptr, nullptr);
+    }
+    EXPECT_EQ(RecordCount(test), 0) << c.what;
+    EXPECT_EQ(test->ExistingKernelThread(), nullptr) << c.what;
+    EXPECT_EQ(test->ExistingShellThread(), nullptr) << c.what;
+    EXPECT_EQ(test->ExistingDispatchThread(), nullptr) << c.what;
+
+    ASSERT_TRUE(c.registers(first.get())) << c.what;
+    test->QueueChangeEvent(ckUpdateItem, folder, nullptr, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return !first->Lists.empty(); }, 100)) << c.what;
+    test->UnregisterAll();
+    first->Lists.clear();
+  }
+  PIDLMgr->FreePIDL(folder);
 }
 
 }  // namespace

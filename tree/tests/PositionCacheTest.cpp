@@ -238,6 +238,40 @@ TEST_F(PositionCache, AStateChangeThatFailsForMemoryLetsTheTreeGo) {
 #endif
 }
 
+// A worker that cannot be made as memory runs out (its object, its thread's state or its events
+// failing, in a child process) is a reference without a worker, as when threads run out: the
+// tree goes without its cache, the reference is given back with the tree, and the next tree
+// made once memory is back starts the worker.
+TEST_F(PositionCache, AWorkerThatCannotBeMadeForMemoryKeepsTheCountRight) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's reserved shadow memory leaves no address-space limit to lower";
+#else
+  const std::string answer = win::testing::InChild([&]() -> std::string {
+    std::string wrong;
+    if (WorkerThreadReferences() != 0) return "a worker before the test";
+    try {
+      // Threads run out too: a heap that still serves the worker's few bytes then fails at its
+      // thread, a road of its own.
+      const win::testing::ThreadsRunOut noThreads;
+      const win::testing::MemoryShortage shortage(0);
+      AcquireWorkerThread();
+    } catch (const std::exception& e) {
+      wrong += std::string(" threw ") + e.what() + ";";
+    }
+    if (WorkerThreadReferences() != 1) wrong += " the reference count is not one;";
+    if (WorkerThreadRunning()) wrong += " a worker made without memory;";
+    ReleaseWorkerThread(nullptr);
+    if (WorkerThreadReferences() != 0) wrong += " a reference left behind;";
+    auto* tree = MakeTree<TNodeTree>();
+    if (!WorkerThreadRunning()) wrong += " no worker once memory was back;";
+    delete tree;
+    if (WorkerThreadReferences() != 0 || WorkerThreadRunning()) wrong += " the worker outlives its trees;";
+    return wrong;
+  }, 30);
+  EXPECT_EQ(answer, "");
+#endif
+}
+
 TEST_F(PositionCache, TheLastTreeEndsTheWorkerAndTheNextStartsOne) {
   const int before = WorkerThreadReferences();
   auto* first = MakeTree<TNodeTree>();

@@ -328,7 +328,7 @@ int Watch(const std::vector<std::string>& args) {
     notifier->RegisterKernelChangeNotify(receiver.get(), shell::AllKernelChangeFilters);
     notifier->ChangeWatchFolder(receiver.get(), folder->DisplayNameForParsing());
     shell::TVirtualKernelChangeThread* watcher = static_cast<shell::TVirtualChangeNotifier*>(notifier)->KernelThread();
-    ready = !why && PumpFor(10000, [&] { return watcher->HandleCount() >= 2; });
+    ready = !why && watcher && PumpFor(10000, [&] { return watcher->HandleCount() >= 2; });
   } else {
     notifier->RegisterShellChangeNotify(receiver.get());
     // The platform watches the folders the process has listed.
