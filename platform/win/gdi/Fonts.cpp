@@ -40,19 +40,19 @@ namespace {
 // The play open on the thread, whose fonts are its own (FontPlayScope).
 thread_local FontPlayScope::State* tPlay = nullptr;
 
-// What FreeType allocates while a play is open on the thread is charged to the thread's
-// budgets (it is called on the thread whose work needs it, under FreeTypeMutex), so that the
-// faces a play opens count against the play's bound. The process's own fonts, and the
-// library's state, kept for good, count against none: a budget open for other work must not
-// leave them unopened.
+// Whether FreeType's allocations on the thread are charged to its budgets (FreeTypeWorkFor).
+// Called on the thread whose work needs it, under FreeTypeMutex. The library's own state,
+// kept for good, counts against none.
+thread_local bool tChargeFreeType = false;
+
 void* AllocateForFreeType(long size) {
-  if (tPlay) return BudgetedMalloc(size_t(size));
+  if (tChargeFreeType) return BudgetedMalloc(size_t(size));
   const TOutsideBudgets none;
   return BudgetedMalloc(size_t(size));
 }
 
 void* ReallocateForFreeType(void* block, long size) {
-  if (tPlay) return BudgetedRealloc(block, size_t(size));
+  if (tChargeFreeType) return BudgetedRealloc(block, size_t(size));
   const TOutsideBudgets none;
   return BudgetedRealloc(block, size_t(size));
 }
@@ -221,6 +221,10 @@ std::mutex& FreeTypeMutex() {
   return m;
 }
 
+FreeTypeWorkFor::FreeTypeWorkFor(bool playsOwn) : FOuter(std::exchange(tChargeFreeType, playsOwn)) {}
+
+FreeTypeWorkFor::~FreeTypeWorkFor() { tChargeFreeType = FOuter; }
+
 
 FontFace::~FontFace() {
   if (!impl) return;
@@ -331,6 +335,7 @@ void FontFace::Impl::DropGlyphs() const {
 
 const Glyph& FontFace::GlyphOf(char32_t ch) const {
   std::lock_guard lock(FreeTypeMutex());
+  const FreeTypeWorkFor work(impl->play != nullptr);
   auto it = impl->glyphs.find(ch);
   if (it != impl->glyphs.end()) return it->second;
   Glyph& g = impl->glyphs[ch];
@@ -355,6 +360,7 @@ const Glyph& FontFace::GlyphOf(char32_t ch) const {
 
 const Glyph& FontFace::MetricsOf(char32_t ch) const {
   std::lock_guard lock(FreeTypeMutex());
+  const FreeTypeWorkFor work(impl->play != nullptr);
   auto it = impl->metrics.find(ch);
   if (it != impl->metrics.end()) return it->second;
   Glyph& g = impl->metrics[ch];
@@ -484,6 +490,7 @@ std::shared_ptr<const FontFace> Realize(const LOGFONTW& log) {
                     log.lfStrikeOut != 0, log.lfQuality == NONANTIALIASED_QUALITY, face_name, log.lfCharSet};
   if (FontPlayScope::State* play = tPlay) {
     if (auto it = play->faces.find(key); it != play->faces.end()) return it->second;
+    const FreeTypeWorkFor work(true);
     auto f = NewFace(log, family, bold, italic, face_name);
     f->impl->play = play;
     play->faces.emplace(key, f);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/win/gdi/Fonts.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/AllocationBudget.h"
 #include "platform/win/tests/GdiTestSupport.h"
@@ -222,4 +224,43 @@ TEST(FontFallback, FontsOfTheProcessOpenedUnderAFullBudgetStillDraw) {
   EXPECT_GT(underBudget.ink.right - underBudget.ink.left, 100);
   DeleteObject(font);
   DeleteObject(again);
+}
+
+// A font the process realised before a metafile's play is the process's, not the play's: what
+// FreeType needs to draw it while the play is open is charged to no budget, so that a play or
+// a decode without room cannot leave its glyphs blank for the rest of the process.
+TEST(FontFallback, FontsOfTheProcessDrawnFirstInAPlayWithoutRoomStillDraw) {
+  struct Case {
+    const char* name;
+    int height;  // a size no other case or test asks for: its glyphs are rendered here first
+    bool fullOutside;
+  };
+  const Case cases[] = {{"a full budget around the play", -31, true}, {"a full budget within the play", -33, false}};
+  const std::u16string text = u"Play \u4E2D\u6587";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HFONT font = Font("Arial", c.height), again = Font("Arial", c.height);
+    {  // realised by the process, measured but not drawn
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, font);
+      TEXTMETRICW tm{};
+      ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+      SelectObject(dc, old);
+      DeleteDC(dc);
+    }
+    Picture inPlay;
+    {
+      std::optional<TAllocationBudget> around;
+      if (c.fullOutside) around.emplace(0);
+      const gdi::FontPlayScope play;
+      std::optional<TAllocationBudget> within;
+      if (!c.fullOutside) within.emplace(0);
+      inPlay = Draw(font, text);
+    }
+    EXPECT_GT(inPlay.ink.right - inPlay.ink.left, 100);
+    EXPECT_TRUE(inPlay == Draw(font, text));
+    EXPECT_TRUE(inPlay == Draw(again, text));
+    DeleteObject(font);
+    DeleteObject(again);
+  }
 }
