@@ -322,6 +322,8 @@ FontPlayScope::~FontPlayScope() {
   tPlay = FOuter;
 }
 
+bool FontPlayScope::Open() { return tPlay != nullptr; }
+
 int64_t FontPlayScope::HeldGlyphBytes() { return tPlay ? tPlay->held : 0; }
 
 void FontPlayScope::Trim() {
@@ -482,13 +484,13 @@ std::shared_ptr<FontFace> NewFace(const LOGFONTW& log, const std::string& family
 
 }  // namespace
 
-std::shared_ptr<const FontFace> Realize(const LOGFONTW& log) {
+std::shared_ptr<const FontFace> Realize(const LOGFONTW& log, bool ofPlay) {
   const bool bold = log.lfWeight >= FW_SEMIBOLD, italic = log.lfItalic != 0;
   const std::string family = FamilyFor(log);
   const std::u16string face_name(log.lfFaceName, std::find(log.lfFaceName, log.lfFaceName + LF_FACESIZE, u'\0'));
   const FaceKey key{family, bold, italic, log.lfHeight, log.lfWidth, log.lfEscapement, log.lfUnderline != 0,
                     log.lfStrikeOut != 0, log.lfQuality == NONANTIALIASED_QUALITY, face_name, log.lfCharSet};
-  if (FontPlayScope::State* play = tPlay) {
+  if (FontPlayScope::State* play = ofPlay ? tPlay : nullptr) {
     if (auto it = play->faces.find(key); it != play->faces.end()) return it->second;
     const FreeTypeWorkFor work(true);
     auto f = NewFace(log, family, bold, italic, face_name);

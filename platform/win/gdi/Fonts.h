@@ -56,8 +56,9 @@ struct FontFace {
   std::unique_ptr<Impl> impl;
 };
 
-// The realised font for a LOGFONT; equal requests share one face.
-std::shared_ptr<const FontFace> Realize(const LOGFONTW& log);
+// The realised font for a LOGFONT; equal requests share one face. A font made while a play was
+// open (`ofPlay`) is that play's when realised inside it; any other is the process's.
+std::shared_ptr<const FontFace> Realize(const LOGFONTW& log, bool ofPlay);
 
 // The most the glyphs of one play may hold, and the faces it opens (FreeType's records of
 // them and of the faces that stand in for characters they lack).
@@ -78,6 +79,8 @@ public:
   FontPlayScope(const FontPlayScope&) = delete;
   FontPlayScope& operator=(const FontPlayScope&) = delete;
 
+  // Whether a play is open on the thread.
+  static bool Open();
   // What the glyphs of the thread's play hold now (0 when none is open).
   static int64_t HeldGlyphBytes();
   // Called as a text call begins, when no glyph of an earlier call is referred to: gives the

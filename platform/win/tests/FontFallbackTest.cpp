@@ -226,21 +226,25 @@ TEST(FontFallback, FontsOfTheProcessOpenedUnderAFullBudgetStillDraw) {
   DeleteObject(again);
 }
 
-// A font the process realised before a metafile's play is the process's, not the play's: what
-// FreeType needs to draw it while the play is open is charged to no budget, so that a play or
-// a decode without room cannot leave its glyphs blank for the rest of the process.
+// A font the process made before a metafile's play is the process's, not the play's, whether
+// it was realised before the play or first inside it: what FreeType needs to open and draw it
+// is charged to no budget, so that a play or a decode without room cannot leave it without
+// its faces or its glyphs blank for the rest of the process.
 TEST(FontFallback, FontsOfTheProcessDrawnFirstInAPlayWithoutRoomStillDraw) {
   struct Case {
     const char* name;
     int height;  // a size no other case or test asks for: its glyphs are rendered here first
-    bool fullOutside;
+    bool fullOutside, realisedBefore;
   };
-  const Case cases[] = {{"a full budget around the play", -31, true}, {"a full budget within the play", -33, false}};
+  const Case cases[] = {{"realised before, a full budget around the play", -31, true, true},
+                        {"realised before, a full budget within the play", -33, false, true},
+                        {"realised first in the play, a full budget around it", -35, true, false},
+                        {"realised first in the play, a full budget within it", -37, false, false}};
   const std::u16string text = u"Play \u4E2D\u6587";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HFONT font = Font("Arial", c.height), again = Font("Arial", c.height);
-    {  // realised by the process, measured but not drawn
+    if (c.realisedBefore) {  // measured, not drawn
       HDC dc = CreateCompatibleDC(nullptr);
       HGDIOBJ old = SelectObject(dc, font);
       TEXTMETRICW tm{};
