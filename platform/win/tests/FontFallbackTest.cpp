@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -226,6 +227,20 @@ TEST(FontFallback, FontsOfTheProcessOpenedUnderAFullBudgetStillDraw) {
   DeleteObject(again);
 }
 
+namespace {
+
+// Realises the font by measuring it, drawing nothing.
+void Realise(HFONT font) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm{};
+  EXPECT_TRUE(GetTextMetricsW(dc, &tm));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+}
+
+}  // namespace
+
 // A font the process made before a metafile's play is the process's, not the play's, whether
 // it was realised before the play or first inside it: what FreeType needs to open and draw it
 // is charged to no budget, so that a play or a decode without room cannot leave it without
@@ -244,14 +259,7 @@ TEST(FontFallback, FontsOfTheProcessDrawnFirstInAPlayWithoutRoomStillDraw) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HFONT font = Font("Arial", c.height), again = Font("Arial", c.height);
-    if (c.realisedBefore) {  // measured, not drawn
-      HDC dc = CreateCompatibleDC(nullptr);
-      HGDIOBJ old = SelectObject(dc, font);
-      TEXTMETRICW tm{};
-      ASSERT_TRUE(GetTextMetricsW(dc, &tm));
-      SelectObject(dc, old);
-      DeleteDC(dc);
-    }
+    if (c.realisedBefore) Realise(font);
     Picture inPlay;
     {
       std::optional<TAllocationBudget> around;
@@ -266,5 +274,44 @@ TEST(FontFallback, FontsOfTheProcessDrawnFirstInAPlayWithoutRoomStillDraw) {
     EXPECT_TRUE(inPlay == Draw(again, text));
     DeleteObject(font);
     DeleteObject(again);
+  }
+}
+
+// What a play's fonts hold, FreeType's records and glyphs alike, is given back to the budget
+// around it when it ends, however plays nest, whichever play made the font that draws, and
+// when the work inside throws.
+TEST(FontFallback, PlaysGiveBackWhatTheirFontsHoldHoweverTheyNest) {
+  enum class Road { OnePlay, OuterFontInInnerPlay, InnerFontInInnerPlay, ThrownMidway };
+  const struct {
+    const char* name;
+    Road road;
+  } cases[] = {{"one play", Road::OnePlay},
+               {"the outer play's font drawn in an inner play", Road::OuterFontInInnerPlay},
+               {"an inner play's own font", Road::InnerFontInInnerPlay},
+               {"a play left by an exception", Road::ThrownMidway}};
+  const std::u16string text = u"Nest \u4E2D\u6587";
+  int height = -41;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TAllocationBudget around;
+    try {
+      const gdi::FontPlayScope outer;
+      HFONT font = Font("Arial", height--);
+      Realise(font);
+      if (c.road == Road::OnePlay || c.road == Road::ThrownMidway) {
+        EXPECT_GT(Draw(font, text).ink.right, kLeft + 100);
+      } else {
+        const gdi::FontPlayScope inner;
+        HFONT own = Font("Arial", height--);
+        EXPECT_GT(Draw(c.road == Road::OuterFontInInnerPlay ? font : own, text).ink.right, kLeft + 100);
+        DeleteObject(own);
+      }
+      EXPECT_GT(around.Held(), 0);
+      DeleteObject(font);
+      if (c.road == Road::ThrownMidway) throw std::runtime_error("record");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(around.Held(), 0);
+    EXPECT_FALSE(around.Exceeded());
   }
 }
