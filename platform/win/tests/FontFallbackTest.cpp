@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <cstring>
 #include <string>
@@ -314,4 +316,39 @@ TEST(FontFallback, PlaysGiveBackWhatTheirFontsHoldHoweverTheyNest) {
     EXPECT_EQ(around.Held(), 0);
     EXPECT_FALSE(around.Exceeded());
   }
+}
+
+namespace {
+
+// The font files the process has mapped now.
+std::set<std::string> MappedFontFiles() {
+  std::set<std::string> files;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (const size_t at = line.find("/usr/share/fonts/"); at != std::string::npos) files.insert(line.substr(at));
+  return files;
+}
+
+}  // namespace
+
+// The font files a play's faces opened, its own fonts' and those that stood in for characters
+// they lack, are let go with them: a play leaves no more of them mapped than it found.
+TEST(FontFallback, FontFilesAPlayOpenedAreLetGoWithIt) {
+  const std::set<std::string> before = MappedFontFiles();
+  {
+    const gdi::FontPlayScope play;
+    LOGFONTA lf{};
+    lf.lfHeight = -43;
+    lf.lfWeight = FW_BOLD;
+    lf.lfItalic = 1;
+    std::strncpy(lf.lfFaceName, "Georgia", LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectA(&lf);
+    EXPECT_GT(Draw(font, u"Let \u4E2D\u6587 \U0001F700").ink.right, kLeft + 100);
+    DeleteObject(font);
+    const std::set<std::string> during = MappedFontFiles();
+    EXPECT_FALSE(std::includes(before.begin(), before.end(), during.begin(), during.end()))
+        << "the play opened no font file the process had not mapped";
+  }
+  const std::set<std::string> after = MappedFontFiles();
+  for (const std::string& file : after) EXPECT_TRUE(before.count(file)) << file << " is still mapped";
 }
