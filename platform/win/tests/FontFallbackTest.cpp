@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win/gdi/Fonts.h"
@@ -351,4 +352,32 @@ TEST(FontFallback, FontFilesAPlayOpenedAreLetGoWithIt) {
   }
   const std::set<std::string> after = MappedFontFiles();
   for (const std::string& file : after) EXPECT_TRUE(before.count(file)) << file << " is still mapped";
+}
+
+// Plays on several threads at once open and let go of faces on the same files, and draw a
+// font of the process realised on another thread; each draws what one play alone draws.
+TEST(FontFallback, PlaysOnSeveralThreadsShareTheFontFiles) {
+  const std::u16string text = u"Threads \u4E2D\u6587 \U0001F700";
+  HFONT shared = Font("Arial", -45);
+  std::thread([shared] { Realise(shared); }).join();
+  auto play = [&text](HFONT processFont) {
+    const gdi::FontPlayScope scope;
+    HFONT own = Font("Georgia", -47);
+    const Picture picture = Draw(own, text);
+    DeleteObject(own);
+    return std::make_pair(picture, Draw(processFont, text));
+  };
+  const auto alone = play(shared);
+  EXPECT_GT(alone.first.ink.right, kLeft + 100);
+  std::vector<std::pair<Picture, Picture>> drawn(4);
+  std::vector<std::thread> threads;
+  for (auto& d : drawn) threads.emplace_back([&d, &play, shared] {
+      for (int i = 0; i < 3; ++i) d = play(shared);
+    });
+  for (std::thread& t : threads) t.join();
+  for (const auto& d : drawn) {
+    EXPECT_TRUE(d.first == alone.first);
+    EXPECT_TRUE(d.second == alone.second);
+  }
+  DeleteObject(shared);
 }
