@@ -65,13 +65,14 @@ std::shared_ptr<const FontFace> Realize(const LOGFONTW& log, bool ofPlay);
 inline constexpr int64_t GlyphBytesPerPlay = int64_t(16) << 20;
 inline constexpr int64_t FaceBytesPerPlay = int64_t(16) << 20;
 
-// While one lives on a thread, the fonts realised there are the play's own: they stay out of
-// the process's cache (shared by equal requests of the play only), the glyphs rendered for
-// them are charged to the thread's budgets and held to GlyphBytesPerPlay, and both are given
-// back when it ends. A glyph past the bound, or refused by a budget, keeps its advance and
-// draws nothing. What FreeType holds for the play's faces is charged to a budget of the play,
-// of FaceBytesPerPlay beside its glyphs, inside the thread's: a face it has no room for is
-// not opened, and its text draws nothing. A play of outside bytes opens one, on its own thread.
+// While one lives on a thread, the fonts made and realised there are the play's own: they stay
+// out of the process's cache (shared by equal requests of the play only), the glyphs rendered
+// for them are charged to the thread's budgets and held to GlyphBytesPerPlay, and both are
+// given back when it ends. A glyph past the bound, or refused by a budget, keeps its advance
+// and draws nothing. What FreeType holds for the play's faces is charged to a budget of the
+// play, of FaceBytesPerPlay beside its glyphs, inside the thread's: a face it has no room for
+// is not opened, and its text draws nothing. A play of outside bytes opens one, on its own
+// thread.
 class FontPlayScope {
 public:
   FontPlayScope();
