@@ -19,6 +19,20 @@ namespace win::gdi {
 // call goes through this lock.
 std::mutex& FreeTypeMutex();
 
+// While this lives, what FreeType allocates on the thread is charged to the thread's budgets
+// when the font worked on is a play's own, and to none when it is the process's: a font kept
+// for good must not be left half opened, or its glyphs blank, by a budget of other work.
+class FreeTypeWorkFor {
+public:
+  explicit FreeTypeWorkFor(bool playsOwn);
+  ~FreeTypeWorkFor();
+  FreeTypeWorkFor(const FreeTypeWorkFor&) = delete;
+  FreeTypeWorkFor& operator=(const FreeTypeWorkFor&) = delete;
+
+private:
+  bool FOuter;
+};
+
 struct FontFace::Impl {
   FT_Face face = nullptr;
   mutable FT_Matrix rotation{0x10000, 0, 0, 0x10000};  // FreeType takes it by non-const pointer

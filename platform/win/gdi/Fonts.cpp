@@ -40,19 +40,19 @@ namespace {
 // The play open on the thread, whose fonts are its own (FontPlayScope).
 thread_local FontPlayScope::State* tPlay = nullptr;
 
-// What FreeType allocates while a play is open on the thread is charged to the thread's
-// budgets (it is called on the thread whose work needs it, under FreeTypeMutex), so that the
-// faces a play opens count against the play's bound. The process's own fonts, and the
-// library's state, kept for good, count against none: a budget open for other work must not
-// leave them unopened.
+// Whether FreeType's allocations on the thread are charged to its budgets (FreeTypeWorkFor).
+// Called on the thread whose work needs it, under FreeTypeMutex. The library's own state,
+// kept for good, counts against none.
+thread_local bool tChargeFreeType = false;
+
 void* AllocateForFreeType(long size) {
-  if (tPlay) return BudgetedMalloc(size_t(size));
+  if (tChargeFreeType) return BudgetedMalloc(size_t(size));
   const TOutsideBudgets none;
   return BudgetedMalloc(size_t(size));
 }
 
 void* ReallocateForFreeType(void* block, long size) {
-  if (tPlay) return BudgetedRealloc(block, size_t(size));
+  if (tChargeFreeType) return BudgetedRealloc(block, size_t(size));
   const TOutsideBudgets none;
   return BudgetedRealloc(block, size_t(size));
 }
@@ -146,31 +146,78 @@ FaceFile Match(const std::string& family, bool bold, bool italic) {
   return out;
 }
 
-// A font file's bytes, mapped once for the process (FreeType lock held): the faces opened on
-// it, however many, share its resident pages. Empty when it cannot be read.
-std::span<const FT_Byte> FileBytes(const std::string& path) {
-  static std::map<std::string, std::span<const FT_Byte>> mapped;
-  auto [it, added] = mapped.try_emplace(path);
-  if (!added) return it->second;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    void* bytes = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
-    if (bytes != MAP_FAILED) it->second = {static_cast<const FT_Byte*>(bytes), size_t(st.st_size)};
-  }
-  close(fd);
-  return it->second;
+// A font file's bytes, mapped once while faces are open on it, so that they share its
+// resident pages; let go with the last of them, so that what a play opened goes with it.
+struct MappedFile {
+  std::span<const FT_Byte> bytes;
+  int faces = 0;
+};
+using MappedFiles = std::map<std::string, MappedFile>;
+
+// FreeType lock held, as for everything below. Kept past the exit, for the process's faces
+// that the exit destroys.
+MappedFiles& Mapped() {
+  static auto* mapped = new MappedFiles;
+  return *mapped;
 }
 
-// A face of the file, or null (FreeType lock held).
+// Files whose last face FreeType has destroyed, unmapped once it is done with them
+// (CloseFace): it finalises a face's client data before it lets go of the face's tables.
+std::vector<MappedFiles::iterator>& LetGo() {
+  static auto* files = new std::vector<MappedFiles::iterator>;
+  return *files;
+}
+
+void UnmapLetGo() {
+  for (MappedFiles::iterator it : LetGo()) {
+    munmap(const_cast<FT_Byte*>(it->second.bytes.data()), it->second.bytes.size());
+    Mapped().erase(it);
+  }
+  LetGo().clear();
+}
+
+// The file mapped, or the end of Mapped() when it cannot be read.
+MappedFiles::iterator MapFile(const std::string& path) {
+  auto [it, added] = Mapped().try_emplace(path);
+  if (!added) return it;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    void* bytes = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    if (bytes != MAP_FAILED) it->second.bytes = {static_cast<const FT_Byte*>(bytes), size_t(st.st_size)};
+  }
+  if (fd >= 0) close(fd);
+  if (!it->second.bytes.empty()) return it;
+  Mapped().erase(it);
+  return Mapped().end();
+}
+
+// A face of the file, or null.
 FT_Face OpenFace(const FaceFile& file) {
-  const std::span<const FT_Byte> bytes = FileBytes(file.path);
+  if (!Library()) return nullptr;
+  const MappedFiles::iterator mapped = MapFile(file.path);
+  if (mapped == Mapped().end()) return nullptr;
+  const std::span<const FT_Byte> bytes = mapped->second.bytes;
   FT_Face face = nullptr;
-  if (!Library() || bytes.empty() ||
-      FT_New_Memory_Face(Library(), bytes.data(), FT_Long(bytes.size()), file.index, &face) != 0)
+  if (FT_New_Memory_Face(Library(), bytes.data(), FT_Long(bytes.size()), file.index, &face) != 0) {
+    if (mapped->second.faces == 0) LetGo().push_back(mapped);
+    UnmapLetGo();
     return nullptr;
+  }
+  ++mapped->second.faces;
+  face->generic.data = new MappedFiles::iterator(mapped);
+  face->generic.finalizer = [](void* object) {
+    auto* mapped = static_cast<MappedFiles::iterator*>(static_cast<FT_Face>(object)->generic.data);
+    if (--(*mapped)->second.faces == 0) LetGo().push_back(*mapped);
+    delete mapped;
+  };
   return face;
+}
+
+// Lets go of a face, and of its file with the last face open on it.
+void CloseFace(FT_Face face) {
+  FT_Done_Face(face);
+  UnmapLetGo();
 }
 
 // A face that may stand in for characters a realised face lacks.
@@ -221,14 +268,18 @@ std::mutex& FreeTypeMutex() {
   return m;
 }
 
+FreeTypeWorkFor::FreeTypeWorkFor(bool playsOwn) : FOuter(std::exchange(tChargeFreeType, playsOwn)) {}
+
+FreeTypeWorkFor::~FreeTypeWorkFor() { tChargeFreeType = FOuter; }
+
 
 FontFace::~FontFace() {
   if (!impl) return;
   std::lock_guard lock(FreeTypeMutex());
   for (auto& [face, font] : impl->shapers) hb_font_destroy(font);
-  if (impl->face) FT_Done_Face(impl->face);
+  if (impl->face) CloseFace(impl->face);
   for (auto& [file, face] : impl->fallbacks)
-    if (face) FT_Done_Face(face);
+    if (face) CloseFace(face);
 }
 
 FT_Face FontFace::Impl::FallbackFor(char32_t ch) const {
@@ -238,7 +289,7 @@ FT_Face FontFace::Impl::FallbackFor(char32_t ch) const {
     if (added) {
       FT_Face opened = OpenFace(c.file);
       if (opened && FT_Set_Char_Size(opened, charWidth, charHeight, 72, 72) != 0) {
-        FT_Done_Face(opened);
+        CloseFace(opened);
         opened = nullptr;
       }
       it->second = opened;
@@ -318,6 +369,8 @@ FontPlayScope::~FontPlayScope() {
   tPlay = FOuter;
 }
 
+bool FontPlayScope::Open() { return tPlay != nullptr; }
+
 int64_t FontPlayScope::HeldGlyphBytes() { return tPlay ? tPlay->held : 0; }
 
 void FontPlayScope::Trim() {
@@ -331,6 +384,7 @@ void FontFace::Impl::DropGlyphs() const {
 
 const Glyph& FontFace::GlyphOf(char32_t ch) const {
   std::lock_guard lock(FreeTypeMutex());
+  const FreeTypeWorkFor work(impl->play != nullptr);
   auto it = impl->glyphs.find(ch);
   if (it != impl->glyphs.end()) return it->second;
   Glyph& g = impl->glyphs[ch];
@@ -355,6 +409,7 @@ const Glyph& FontFace::GlyphOf(char32_t ch) const {
 
 const Glyph& FontFace::MetricsOf(char32_t ch) const {
   std::lock_guard lock(FreeTypeMutex());
+  const FreeTypeWorkFor work(impl->play != nullptr);
   auto it = impl->metrics.find(ch);
   if (it != impl->metrics.end()) return it->second;
   Glyph& g = impl->metrics[ch];
@@ -476,14 +531,15 @@ std::shared_ptr<FontFace> NewFace(const LOGFONTW& log, const std::string& family
 
 }  // namespace
 
-std::shared_ptr<const FontFace> Realize(const LOGFONTW& log) {
+std::shared_ptr<const FontFace> Realize(const LOGFONTW& log, bool ofPlay) {
   const bool bold = log.lfWeight >= FW_SEMIBOLD, italic = log.lfItalic != 0;
   const std::string family = FamilyFor(log);
   const std::u16string face_name(log.lfFaceName, std::find(log.lfFaceName, log.lfFaceName + LF_FACESIZE, u'\0'));
   const FaceKey key{family, bold, italic, log.lfHeight, log.lfWidth, log.lfEscapement, log.lfUnderline != 0,
                     log.lfStrikeOut != 0, log.lfQuality == NONANTIALIASED_QUALITY, face_name, log.lfCharSet};
-  if (FontPlayScope::State* play = tPlay) {
+  if (FontPlayScope::State* play = ofPlay ? tPlay : nullptr) {
     if (auto it = play->faces.find(key); it != play->faces.end()) return it->second;
+    const FreeTypeWorkFor work(true);
     auto f = NewFace(log, family, bold, italic, face_name);
     f->impl->play = play;
     play->faces.emplace(key, f);

@@ -56,21 +56,23 @@ struct FontFace {
   std::unique_ptr<Impl> impl;
 };
 
-// The realised font for a LOGFONT; equal requests share one face.
-std::shared_ptr<const FontFace> Realize(const LOGFONTW& log);
+// The realised font for a LOGFONT; equal requests share one face. A font made while a play was
+// open (`ofPlay`) is that play's when realised inside it; any other is the process's.
+std::shared_ptr<const FontFace> Realize(const LOGFONTW& log, bool ofPlay);
 
 // The most the glyphs of one play may hold, and the faces it opens (FreeType's records of
 // them and of the faces that stand in for characters they lack).
 inline constexpr int64_t GlyphBytesPerPlay = int64_t(16) << 20;
 inline constexpr int64_t FaceBytesPerPlay = int64_t(16) << 20;
 
-// While one lives on a thread, the fonts realised there are the play's own: they stay out of
-// the process's cache (shared by equal requests of the play only), the glyphs rendered for
-// them are charged to the thread's budgets and held to GlyphBytesPerPlay, and both are given
-// back when it ends. A glyph past the bound, or refused by a budget, keeps its advance and
-// draws nothing. What FreeType holds for the play's faces is charged to a budget of the play,
-// of FaceBytesPerPlay beside its glyphs, inside the thread's: a face it has no room for is
-// not opened, and its text draws nothing. A play of outside bytes opens one, on its own thread.
+// While one lives on a thread, the fonts made and realised there are the play's own: they stay
+// out of the process's cache (shared by equal requests of the play only), the glyphs rendered
+// for them are charged to the thread's budgets and held to GlyphBytesPerPlay, and both are
+// given back when it ends. A glyph past the bound, or refused by a budget, keeps its advance
+// and draws nothing. What FreeType holds for the play's faces is charged to a budget of the
+// play, of FaceBytesPerPlay beside its glyphs, inside the thread's: a face it has no room for
+// is not opened, and its text draws nothing. A play of outside bytes opens one, on its own
+// thread.
 class FontPlayScope {
 public:
   FontPlayScope();
@@ -78,6 +80,8 @@ public:
   FontPlayScope(const FontPlayScope&) = delete;
   FontPlayScope& operator=(const FontPlayScope&) = delete;
 
+  // Whether a play is open on the thread.
+  static bool Open();
   // What the glyphs of the thread's play hold now (0 when none is open).
   static int64_t HeldGlyphBytes();
   // Called as a text call begins, when no glyph of an earlier call is referred to: gives the

@@ -71,6 +71,7 @@ struct FontFace;
 struct Font : Object {
   Font() : Object(Kind::Font) {}
   LOGFONTW log;
+  bool ofPlay = false;  // made while a metafile's play was open: realised as that play's (Fonts.h)
   mutable std::once_flag realized;  // fonts are shared between threads (stock fonts above all)
   mutable std::shared_ptr<const FontFace> face;  // resolved on first use
 };

@@ -27,6 +27,7 @@ std::vector<ShapedGlyph> FontFace::Shape(const std::u32string& s, size_t from, s
     return out;
   }
   std::lock_guard lock(FreeTypeMutex());
+  const FreeTypeWorkFor work(impl->play != nullptr);
   // Items of the run that one face draws, in logical order; a mark stays with its base's face.
   struct Item {
     size_t from, to;

@@ -46,7 +46,7 @@ std::u16string EncodeUtf16(const std::u32string& s) {
 
 const FontFace& FaceOf(const Dc& dc) {
   const Font* font = dc.s.font.get();
-  std::call_once(font->realized, [font] { font->face = Realize(font->log); });
+  std::call_once(font->realized, [font] { font->face = Realize(font->log, font->ofPlay); });
   return *font->face;
 }
 
@@ -195,6 +195,7 @@ template <typename Char>
 HFONT CreateFontT(const LOGFONTT<Char>* log) {
   if (!log) return nullptr;
   auto f = std::make_shared<Font>();
+  f->ofPlay = FontPlayScope::Open();
   std::memcpy(static_cast<void*>(&f->log), log, offsetof(LOGFONTW, lfFaceName));
   for (int i = 0; i < LF_FACESIZE - 1 && log->lfFaceName[i]; ++i) f->log.lfFaceName[i] = char16_t(log->lfFaceName[i]);
   if constexpr (sizeof(Char) == 1) {  // the face name is UTF-8

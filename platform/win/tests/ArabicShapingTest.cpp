@@ -13,7 +13,7 @@ TEST(ArabicShaping, LettersOfAWordTakeJoinedFormsInDisplayOrder) {
   log.lfHeight = -16;
   const std::u16string face = u"Arial";
   face.copy(log.lfFaceName, face.size());
-  const auto font = gdi::Realize(log);
+  const auto font = gdi::Realize(log, false);
   const std::u32string word = U"\u0645\u0631\u062D\u0628\u0627";  // marhaba: initial, final, initial, medial, final
   const auto joined = font->Shape(word, 0, word.size(), true);
   ASSERT_EQ(joined.size(), word.size());

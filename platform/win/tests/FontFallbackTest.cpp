@@ -5,9 +5,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/win/gdi/Fonts.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/AllocationBudget.h"
 #include "platform/win/tests/GdiTestSupport.h"
@@ -222,4 +228,156 @@ TEST(FontFallback, FontsOfTheProcessOpenedUnderAFullBudgetStillDraw) {
   EXPECT_GT(underBudget.ink.right - underBudget.ink.left, 100);
   DeleteObject(font);
   DeleteObject(again);
+}
+
+namespace {
+
+// Realises the font by measuring it, drawing nothing.
+void Realise(HFONT font) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm{};
+  EXPECT_TRUE(GetTextMetricsW(dc, &tm));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+}
+
+}  // namespace
+
+// A font the process made before a metafile's play is the process's, not the play's, whether
+// it was realised before the play or first inside it: what FreeType needs to open and draw it
+// is charged to no budget, so that a play or a decode without room cannot leave it without
+// its faces or its glyphs blank for the rest of the process.
+TEST(FontFallback, FontsOfTheProcessDrawnFirstInAPlayWithoutRoomStillDraw) {
+  struct Case {
+    const char* name;
+    int height;  // a size no other case or test asks for: its glyphs are rendered here first
+    bool fullOutside, realisedBefore;
+  };
+  const Case cases[] = {{"realised before, a full budget around the play", -31, true, true},
+                        {"realised before, a full budget within the play", -33, false, true},
+                        {"realised first in the play, a full budget around it", -35, true, false},
+                        {"realised first in the play, a full budget within it", -37, false, false}};
+  const std::u16string text = u"Play \u4E2D\u6587";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HFONT font = Font("Arial", c.height), again = Font("Arial", c.height);
+    if (c.realisedBefore) Realise(font);
+    Picture inPlay;
+    {
+      std::optional<TAllocationBudget> around;
+      if (c.fullOutside) around.emplace(0);
+      const gdi::FontPlayScope play;
+      std::optional<TAllocationBudget> within;
+      if (!c.fullOutside) within.emplace(0);
+      inPlay = Draw(font, text);
+    }
+    EXPECT_GT(inPlay.ink.right - inPlay.ink.left, 100);
+    EXPECT_TRUE(inPlay == Draw(font, text));
+    EXPECT_TRUE(inPlay == Draw(again, text));
+    DeleteObject(font);
+    DeleteObject(again);
+  }
+}
+
+// What a play's fonts hold, FreeType's records and glyphs alike, is given back to the budget
+// around it when it ends, however plays nest, whichever play made the font that draws, and
+// when the work inside throws.
+TEST(FontFallback, PlaysGiveBackWhatTheirFontsHoldHoweverTheyNest) {
+  enum class Road { OnePlay, OuterFontInInnerPlay, InnerFontInInnerPlay, ThrownMidway };
+  const struct {
+    const char* name;
+    Road road;
+  } cases[] = {{"one play", Road::OnePlay},
+               {"the outer play's font drawn in an inner play", Road::OuterFontInInnerPlay},
+               {"an inner play's own font", Road::InnerFontInInnerPlay},
+               {"a play left by an exception", Road::ThrownMidway}};
+  const std::u16string text = u"Nest \u4E2D\u6587";
+  int height = -41;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TAllocationBudget around;
+    try {
+      const gdi::FontPlayScope outer;
+      HFONT font = Font("Arial", height--);
+      Realise(font);
+      if (c.road == Road::OnePlay || c.road == Road::ThrownMidway) {
+        EXPECT_GT(Draw(font, text).ink.right, kLeft + 100);
+      } else {
+        const gdi::FontPlayScope inner;
+        HFONT own = Font("Arial", height--);
+        EXPECT_GT(Draw(c.road == Road::OuterFontInInnerPlay ? font : own, text).ink.right, kLeft + 100);
+        DeleteObject(own);
+      }
+      EXPECT_GT(around.Held(), 0);
+      DeleteObject(font);
+      if (c.road == Road::ThrownMidway) throw std::runtime_error("record");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(around.Held(), 0);
+    EXPECT_FALSE(around.Exceeded());
+  }
+}
+
+namespace {
+
+// The font files the process has mapped now.
+std::set<std::string> MappedFontFiles() {
+  std::set<std::string> files;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (const size_t at = line.find("/usr/share/fonts/"); at != std::string::npos) files.insert(line.substr(at));
+  return files;
+}
+
+}  // namespace
+
+// The font files a play's faces opened, its own fonts' and those that stood in for characters
+// they lack, are let go with them: a play leaves no more of them mapped than it found.
+TEST(FontFallback, FontFilesAPlayOpenedAreLetGoWithIt) {
+  const std::set<std::string> before = MappedFontFiles();
+  {
+    const gdi::FontPlayScope play;
+    LOGFONTA lf{};
+    lf.lfHeight = -43;
+    lf.lfWeight = FW_BOLD;
+    lf.lfItalic = 1;
+    std::strncpy(lf.lfFaceName, "Georgia", LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectA(&lf);
+    EXPECT_GT(Draw(font, u"Let \u4E2D\u6587 \U0001F700").ink.right, kLeft + 100);
+    DeleteObject(font);
+    const std::set<std::string> during = MappedFontFiles();
+    EXPECT_FALSE(std::includes(before.begin(), before.end(), during.begin(), during.end()))
+        << "the play opened no font file the process had not mapped";
+  }
+  const std::set<std::string> after = MappedFontFiles();
+  for (const std::string& file : after) EXPECT_TRUE(before.count(file)) << file << " is still mapped";
+}
+
+// Plays on several threads at once open and let go of faces on the same files, and draw a
+// font of the process realised on another thread; each draws what one play alone draws.
+TEST(FontFallback, PlaysOnSeveralThreadsShareTheFontFiles) {
+  const std::u16string text = u"Threads \u4E2D\u6587 \U0001F700";
+  HFONT shared = Font("Arial", -45);
+  std::thread([shared] { Realise(shared); }).join();
+  auto play = [&text](HFONT processFont) {
+    const gdi::FontPlayScope scope;
+    HFONT own = Font("Georgia", -47);
+    const Picture picture = Draw(own, text);
+    DeleteObject(own);
+    return std::make_pair(picture, Draw(processFont, text));
+  };
+  const auto alone = play(shared);
+  EXPECT_GT(alone.first.ink.right, kLeft + 100);
+  std::vector<std::pair<Picture, Picture>> drawn(4);
+  std::vector<std::thread> threads;
+  for (auto& d : drawn) threads.emplace_back([&d, &play, shared] {
+      for (int i = 0; i < 3; ++i) d = play(shared);
+    });
+  for (std::thread& t : threads) t.join();
+  for (const auto& d : drawn) {
+    EXPECT_TRUE(d.first == alone.first);
+    EXPECT_TRUE(d.second == alone.second);
+  }
+  DeleteObject(shared);
 }
